@@ -1,0 +1,71 @@
+#include "records/display_texts.h"
+
+#include <QDateTime>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/format/conversions.h"
+#include "platform/format/date_codec.h"
+
+TDateTime Now() {
+  const QDateTime now = QDateTime::currentDateTime();
+  const QDate d = now.date();
+  const QTime t = now.time();
+  return EncodeDateTime({d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec()});
+}
+
+QString GetDateText(bool WithTime, TDateTime Value) {
+  if (Value == 0) return DateMissingText;
+  const DateTimeParts p = DecodeDateTime(Value);
+  QString text = QStringLiteral("%1.%2.%3")
+                     .arg(p.Day, 2, 10, QChar(u'0'))
+                     .arg(p.Month, 2, 10, QChar(u'0'))
+                     .arg(p.Year, 4, 10, QChar(u'0'));
+  if (WithTime) {
+    text += QStringLiteral(" %1:%2").arg(p.Hour, 2, 10, QChar(u'0')).arg(p.Minute, 2, 10, QChar(u'0'));
+  }
+  return text;
+}
+
+QString GetNowText(bool WithTime) { return GetDateText(WithTime, Now()); }
+
+QString ConvertDateText(const QString& Text, bool WithTime) {
+  if (Text.isEmpty()) return {};
+  if (Text.contains(u'T')) {
+    const auto iso = ParseIso(Text.toStdString());
+    if (!iso) throw EConvertError(u'\'' + Text + QStringLiteral("' is not a valid ISO 8601 date and time"));
+    double value = EncodeDateTime(iso->Parts);
+    if (iso->OffsetMinutes) value -= *iso->OffsetMinutes / 1440.0;
+    return GetDateText(WithTime, value);
+  }
+  return GetDateText(WithTime, TextToDateTime(Text));
+}
+
+QString GetFloatText(int Precision, float Value) {
+  const double value = Value;
+  if (std::isnan(value)) return QStringLiteral("NAN");
+  if (std::isinf(value)) return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+  const int precision = std::clamp(Precision, 2, 18);
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.*e", precision - 1, value);
+  const char* exponentText = std::strchr(buffer, 'e');
+  const int exponent = std::atoi(exponentText + 1);
+  if (value != 0 && exponent + 1 > precision) {
+    // More integer digits than the precision: exponent notation, "1.23E+04".
+    const std::string mantissa(static_cast<const char*>(buffer), exponentText);
+    std::snprintf(buffer, sizeof buffer, "%sE%c%02d", mantissa.c_str(), exponent < 0 ? '-' : '+', std::abs(exponent));
+    return QString::fromLatin1(buffer);
+  }
+  // Round to the coarser of the precision's last digit and the second decimal.
+  const double rounded = exponent - (precision - 1) >= -2 ? std::strtod(buffer, nullptr) : value;
+  std::snprintf(buffer, sizeof buffer, "%.2f", rounded);
+  QString text = QString::fromLatin1(buffer);
+  if (text == QLatin1String("-0.00")) text = QStringLiteral("0.00");
+  return text;
+}
+
+QString GetVersionText(float Value) { return QStringLiteral(" v") + GetFloatText(3, Value); }

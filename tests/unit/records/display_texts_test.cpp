@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include "platform/format/conversions.h"
+#include "platform/format/date_codec.h"
+#include "records/display_texts.h"
+
+namespace {
+
+TEST(DisplayTexts, DateTexts) {
+  const double value = EncodeDateTime({2023, 6, 5, 14, 30, 59});
+  EXPECT_EQ(GetDateText(true, value), QStringLiteral("05.06.2023 14:30"));
+  EXPECT_EQ(GetDateText(false, value), QStringLiteral("05.06.2023"));
+  EXPECT_EQ(GetDateText(false, 0), QStringLiteral("отсутствует"));
+  EXPECT_EQ(GetDateText(true, 0), QStringLiteral("отсутствует"));
+  EXPECT_EQ(GetNowText(false).size(), 10);
+}
+
+TEST(DisplayTexts, ConvertDateTextForms) {
+  AppFormatSettings() = FormatSettings::Russian();
+  AppFormatSettings().TwoDigitYearCenturyWindow = 99;
+  AppFormatSettings().ReferenceYear = 2024;
+  struct Case { const char* text; bool withTime; const char* expected; };
+  const Case cases[] = {
+      {"", true, ""},
+      {"2024-05-01T10:20:30", true, "01.05.2024 10:20"},
+      {"2024-05-01T10:20:30Z", true, "01.05.2024 10:20"},
+      {"2024-05-01T01:20:30+03:00", true, "30.04.2024 22:20"},
+      {"2024-05-01T10:20:30.000Z", false, "01.05.2024"},
+      {"01.05.2024", false, "01.05.2024"},
+      {"01.02.25", false, "01.02.1925"},
+      {"45413", false, "01.05.2024"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ConvertDateText(QString::fromUtf8(c.text), c.withTime), QString::fromUtf8(c.expected)) << c.text;
+  }
+  EXPECT_THROW(ConvertDateText(QStringLiteral("2024-13-01T00:00"), false), EConvertError);
+  EXPECT_THROW(ConvertDateText(QStringLiteral("завтра"), false), EConvertError);
+}
+
+TEST(DisplayTexts, FloatTexts) {
+  struct Case { int precision; float value; const char* expected; };
+  const Case cases[] = {
+      {3, 1.97f, "1.97"}, {3, 1.8f, "1.80"}, {3, 2.0f, "2.00"}, {3, 1.98f, "1.98"},
+      {3, 12.345f, "12.30"}, {3, 0.001234f, "0.00"}, {3, -1.5f, "-1.50"}, {3, 0.0f, "0.00"},
+      {1, 1.97f, "2.00"}, {2, 1.97f, "2.00"}, {5, 1.97f, "1.97"}, {3, 999.4f, "999.00"},
+      {3, 12345.0f, "1.23E+04"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(GetFloatText(c.precision, c.value), QString::fromLatin1(c.expected)) << c.precision << " " << c.value;
+  }
+  EXPECT_EQ(GetVersionText(1.97f), QStringLiteral(" v1.97"));
+}
+
+}  // namespace
