@@ -11,6 +11,11 @@
 #include "platform/format/conversions.h"
 #include "platform/format/date_codec.h"
 
+void InitializeDateConversion() {
+  AppFormatSettings() = FormatSettings::FromLocale(QLocale::system());
+  AppFormatSettings().TwoDigitYearCenturyWindow = 99;
+}
+
 TDateTime Now() {
   const QDateTime now = QDateTime::currentDateTime();
   const QDate d = now.date();

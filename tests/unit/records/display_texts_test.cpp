@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QDate>
+
 #include "platform/format/conversions.h"
 #include "platform/format/date_codec.h"
 #include "records/display_texts.h"
@@ -35,6 +37,15 @@ TEST(DisplayTexts, ConvertDateTextForms) {
   }
   EXPECT_THROW(ConvertDateText(QStringLiteral("2024-13-01T00:00"), false), EConvertError);
   EXPECT_THROW(ConvertDateText(QStringLiteral("завтра"), false), EConvertError);
+}
+
+TEST(DisplayTexts, StartUpSetsTheCenturyWindow) {
+  AppFormatSettings().TwoDigitYearCenturyWindow = 50;
+  InitializeDateConversion();
+  EXPECT_EQ(AppFormatSettings().TwoDigitYearCenturyWindow, 99);
+  EXPECT_EQ(AppFormatSettings().ReferenceYear, 0);
+  const int nextYear = QDate::currentDate().year() % 100 + 1;
+  EXPECT_EQ(ExpandTwoDigitYear(nextYear % 100, AppFormatSettings()), QDate::currentDate().year() + 1 - 100);
 }
 
 TEST(DisplayTexts, FloatTexts) {
