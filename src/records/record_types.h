@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <memory>
 #include <string_view>
 
 #include "records/record_schema.h"
@@ -90,6 +91,9 @@ class TSQLRecs : public TSQLPerson {
   QString UkusFlat;
   QString OblUkusa;
   QString Comment;
+  // The case shown in row Row of the case list, fetched from the server (ID 0 when the server
+  // no longer has it); raises EConvertError when the row holds no ID.
+  static std::unique_ptr<TSQLRecs> GetCurrent(int Row);
   const TableDef& Table() const override;
   void BindFields(FieldBinder& binder) override;
 };

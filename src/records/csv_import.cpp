@@ -1,0 +1,124 @@
+#include "records/csv_import.h"
+
+#include "platform/format/conversions.h"
+#include "platform/format/date_codec.h"
+#include "platform/rest/protocol/authentication.h"
+#include "records/connection.h"
+#include "records/csv_text.h"
+#include "records/working_folders.h"
+
+namespace {
+
+constexpr int kLoginRowsPerTransaction = 1000;
+
+qint64 StrToInt64(const QString& text) {
+  qint64 value = 0;
+  if (!TryStrToInt64(text, value)) throw EConvertError(u'\'' + text + QStringLiteral("' is not a valid integer value"));
+  return value;
+}
+
+TUserRole StrToRole(const QString& text) {
+  const int ordinal = StrToInt(text);
+  if (ordinal < urNone || ordinal > urProvizor) {
+    throw EConvertError(u'\'' + text + QStringLiteral("' is not a valid user role"));
+  }
+  return static_cast<TUserRole>(ordinal);
+}
+
+bool StrToBoolean(const QString& text) {
+  const QString trimmed = text.trimmed();
+  if (trimmed.isEmpty() || trimmed.compare(QStringLiteral("False"), Qt::CaseInsensitive) == 0) return false;
+  if (trimmed.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0) return true;
+  qint64 number = 0;
+  if (TryStrToInt64(trimmed, number)) return number != 0;
+  throw EConvertError(u'\'' + text + QStringLiteral("' is not a valid boolean value"));
+}
+
+class ColumnTextAssigner : public FieldBinder {
+ public:
+  ColumnTextAssigner(const TableDef& table, const QStringList& texts) : table_(table), texts_(texts) {}
+
+  void Bind(std::string_view, QString& value) override { value = Next(); }
+  void Bind(std::string_view, qint32& value) override { value = StrToInt(Next()); }
+  void Bind(std::string_view, qint64& value) override { value = StrToInt64(Next()); }
+  void Bind(std::string_view name, double& value) override {
+    const QString text = Next();
+    const int column = table_.FieldIndex(name);
+    const bool isDate = column >= 0 && table_.Columns[static_cast<size_t>(column)].Type == ColumnType::DateTime;
+    if (isDate) {
+      value = text.trimmed().isEmpty() ? 0 : TextToDateTime(text);
+    } else {
+      value = StrToFloat(text);
+    }
+  }
+  void Bind(std::string_view, bool& value) override { value = StrToBoolean(Next()); }
+  void Bind(std::string_view, TUserRole& value) override { value = StrToRole(Next()); }
+
+ private:
+  QString Next() { return texts_.value(index_++); }
+
+  const TableDef& table_;
+  const QStringList& texts_;
+  qsizetype index_ = 0;
+};
+
+// The lines after the header, without the empty ones.
+QStringList DataLines(const QString& fileName) {
+  QStringList lines = ReadTextLines(fileName);
+  if (!lines.isEmpty()) lines.removeFirst();
+  lines.removeAll(QString());
+  return lines;
+}
+
+}  // namespace
+
+void AssignColumnTexts(TSQLRecord& record, const QStringList& texts) {
+  ColumnTextAssigner assigner(record.Table(), texts);
+  record.BindFields(assigner);
+}
+
+void ImportCSV(TSQLRestClientURI& Rest, const RecordFactory& NewRecord, const QString& FileName, bool Dequote,
+               int RowsPerTransaction, const QString& KeyField) {
+  const std::unique_ptr<TSQLRecord> prototype = NewRecord();
+  TSQLRestBatch batch(Rest, prototype->Table(), RowsPerTransaction);
+  InitializePaths({pdData});
+  const QLocale& locale = AppFormatSettings().Locale;
+  for (const QString& line : DataLines(Folders().DataDir + FileName)) {
+    const QStringList fields = SplitCsvFields(line);
+    const QString key = Dequote ? DequoteCsv(fields.value(0)) : fields.value(0);
+    const std::unique_ptr<TSQLRecord> record = NewRecord();
+    Rest.Retrieve(KeyField + QStringLiteral(" = ?"), {key}, *record);
+    QStringList values;
+    for (const QString& field : fields) {
+      const QString upper = locale.toUpper(field);
+      values.append(Dequote ? DequoteCsv(upper) : upper);
+    }
+    AssignColumnTexts(*record, values);
+    if (record->ID != 0) {
+      batch.Update(*record);
+    } else {
+      batch.Add(*record);
+    }
+  }
+  Rest.BatchSend(batch);
+}
+
+void ImportLogins(const QString& FileName) {
+  TSQLRestClientURI* client = Connection().RestClient.get();
+  if (!client) return;
+  TSQLRestBatch batch(*client, UserTable(), kLoginRowsPerTransaction);
+  for (const QString& line : DataLines(Folders().DataDir + FileName)) {
+    const QStringList fields = SplitCsvFields(line);
+    TSQLUser user;
+    user.DisplayName = fields.value(0);
+    user.LogonName = fields.value(1);
+    user.PasswordHashHexa = QString::fromStdString(protocol::PasswordHashHexa(fields.value(2).toStdString()));
+    user.GroupRights = StrToInt(fields.value(3));
+    user.MO = StrToInt(fields.value(4));
+    user.Role = StrToRole(fields.value(5));
+    user.MOReadOnly = 0;
+    user.DateB = EncodeDateTime({2014, 1, 1});
+    batch.Add(user);
+  }
+  client->BatchSend(batch);
+}

@@ -1,0 +1,84 @@
+#include "records/server_options.h"
+
+#include "platform/format/conversions.h"
+#include "records/client_settings.h"
+#include "records/connection.h"
+
+namespace {
+
+// Finds the option's row; ID 0 when none matched or the request failed.
+void FindOption(TSQLRestClientURI& client, const QString& name, int mo, TSQLOptions& option) {
+  if (mo != 0) {
+    client.Retrieve(QStringLiteral("Name = ? and MO = ?"), {name, mo}, option);
+  } else {
+    client.Retrieve(QStringLiteral("Name = ?"), {name}, option);
+  }
+}
+
+}  // namespace
+
+QString OptionText(const QVariant& value) {
+  switch (value.typeId()) {
+    case QMetaType::Bool: return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::Double:
+    case QMetaType::Float: return FloatToStr(value.toDouble());
+    default: return value.toString();
+  }
+}
+
+bool OptionTextToBool(const QString& text) {
+  const QString trimmed = text.trimmed();
+  if (trimmed.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0) return true;
+  if (trimmed.compare(QStringLiteral("False"), Qt::CaseInsensitive) == 0) return false;
+  qint64 number = 0;
+  if (TryStrToInt64(trimmed, number)) return number != 0;
+  double real = 0;
+  if (TryStrToFloat(trimmed, AppFormatSettings(), real)) return real != 0;
+  throw EConvertError(QStringLiteral("Could not convert variant of type (String) into type (Boolean): '") + text +
+                      u'\'');
+}
+
+void WriteOption(const QString& Name, const QVariant& Value, int MO) {
+  TSQLRestClientURI* client = Connection().RestClient.get();
+  if (!client) return;
+  TSQLOptions option;
+  FindOption(*client, Name, MO, option);
+  option.MO = MO;
+  option.Name = Name;
+  option.Value = OptionText(Value);
+  if (option.ID != 0) {
+    client->Update(option);
+  } else {
+    client->Add(option);
+  }
+}
+
+QVariant ReadOption(const QString& Name, const QVariant& Default, int MO) {
+  TSQLRestClientURI* client = Connection().RestClient.get();
+  if (!client) return Default;
+  TSQLOptions option;
+  FindOption(*client, Name, MO, option);
+  if (option.ID != 0) {
+    if (Default.typeId() == QMetaType::Bool) return OptionTextToBool(option.Value);
+    return option.Value;
+  }
+  option.MO = MO;
+  option.Name = Name;
+  option.Value = OptionText(Default);
+  client->Add(option);
+  return Default;
+}
+
+float ReadServerVersion() {
+  const QVariant value = ReadOption(OptionVersion, DefaultServerVersion, 0);
+  if (value.typeId() == QMetaType::QString) return static_cast<float>(StrToFloat(value.toString()));
+  return static_cast<float>(value.toDouble());
+}
+
+void WriteServerVersion() { WriteOption(OptionVersion, DefaultServerVersion, 0); }
+
+void WriteMOOption(const QString& Name, const QVariant& Value) { WriteOption(Name, Value, Settings().CurrentMO); }
+
+QVariant ReadMOOption(const QString& Name, const QVariant& Default) {
+  return ReadOption(Name, Default, Settings().CurrentMO);
+}

@@ -1,0 +1,34 @@
+#pragma once
+// Options kept on the server as rows of the Options table: MO 0 for a global option, an MO's
+// ID for that MO's own. Values are variants stored as text; numbers are written and read
+// with the decimal separator of the program's format settings.
+
+#include <QString>
+#include <QVariant>
+
+inline const QString OptionVersion = QStringLiteral("version");
+inline const QString OptionCurrentYear = QStringLiteral("CurrentYear");
+// The version the register requires unless the server says otherwise.
+inline constexpr double DefaultServerVersion = 1.8;
+
+// Updates the option's row, or adds one; the server's answer is not examined.
+void WriteOption(const QString& Name, const QVariant& Value, int MO);
+// The stored value as text (as a Boolean when Default is one); when the option is missing,
+// or cannot be read, adds it with Default and returns Default. MO 0 finds a row of that name
+// whatever its MO.
+QVariant ReadOption(const QString& Name, const QVariant& Default, int MO);
+
+// The global "version" as a number; raises EConvertError when its text is not one.
+float ReadServerVersion();
+// Stores "version" = 1.8 globally.
+void WriteServerVersion();
+
+void WriteMOOption(const QString& Name, const QVariant& Value);
+QVariant ReadMOOption(const QString& Name, const QVariant& Default);
+
+// A variant as the option's text: "True"/"False", whole numbers in decimal, other numbers
+// with the settings' decimal separator.
+QString OptionText(const QVariant& value);
+// An option's text as a Boolean: "True"/"False" in any case or a number (not 0 = true);
+// raises EConvertError otherwise.
+bool OptionTextToBool(const QString& text);
