@@ -1,0 +1,525 @@
+#include "platform/xls/formula.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdlib>
+#include <charconv>
+#include <cmath>
+#include <vector>
+
+#include "platform/xls/biff_records.h"
+
+namespace xls {
+
+namespace {
+
+enum Token : uint8_t {
+  kAdd = 0x03,
+  kSubtract = 0x04,
+  kMultiply = 0x05,
+  kDivide = 0x06,
+  kUnaryPlus = 0x12,
+  kUnaryMinus = 0x13,
+  kParenthesis = 0x15,
+  kAttribute = 0x19,
+  kInteger = 0x1E,
+  kNumber = 0x1F,
+  kFunctionVar = 0x02,  // base of the class-coded variadic function token
+  kReference = 0x04,    // base of the class-coded single-cell reference
+  kArea = 0x05,         // base of the class-coded area reference
+};
+constexpr uint8_t kReferenceClass = 0x20, kValueClass = 0x40;
+constexpr uint8_t kAttributeSemi = 0x01, kAttributeSum = 0x10, kAttributeSpace = 0x40;
+constexpr size_t kMaxTokens = 1800;
+constexpr int kMaxDepth = 64;
+constexpr int kMaxArguments = 30;
+constexpr uint64_t kMaxEvaluatedCells = 1u << 20;
+
+struct Function {
+  const char* name;
+  uint16_t index;
+};
+constexpr std::array<Function, 5> kFunctions{{{"COUNT", 0}, {"SUM", 4}, {"AVERAGE", 5}, {"MIN", 6}, {"MAX", 7}}};
+
+const Function* FunctionByName(std::string_view name) {
+  for (const Function& f : kFunctions) {
+    if (name.size() != std::char_traits<char>::length(f.name)) continue;
+    bool same = true;
+    for (size_t i = 0; i < name.size() && same; ++i) same = std::toupper(static_cast<unsigned char>(name[i])) == f.name[i];
+    if (same) return &f;
+  }
+  return nullptr;
+}
+
+const Function* FunctionByIndex(uint16_t index) {
+  for (const Function& f : kFunctions)
+    if (f.index == index) return &f;
+  return nullptr;
+}
+
+struct CellRef {
+  int row = 0;     // from 0
+  int column = 0;  // from 0
+  bool rowRelative = true;
+  bool columnRelative = true;
+};
+
+// Parses "A1", "$B$3" and the like; none for other texts.
+std::optional<CellRef> ParseCellRef(std::string_view text) {
+  CellRef ref;
+  size_t i = 0;
+  if (i < text.size() && text[i] == '$') {
+    ref.columnRelative = false;
+    ++i;
+  }
+  int column = 0, letters = 0;
+  while (i < text.size() && std::isalpha(static_cast<unsigned char>(text[i]))) {
+    column = column * 26 + (std::toupper(static_cast<unsigned char>(text[i])) - 'A' + 1);
+    if (++letters > 3) return std::nullopt;
+    ++i;
+  }
+  if (letters == 0 || column > biff::kMaxColumns) return std::nullopt;
+  if (i < text.size() && text[i] == '$') {
+    ref.rowRelative = false;
+    ++i;
+  }
+  int row = 0, digits = 0;
+  while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
+    row = row * 10 + (text[i] - '0');
+    if (++digits > 5) return std::nullopt;
+    ++i;
+  }
+  if (digits == 0 || i != text.size() || row < 1 || row > biff::kMaxRows) return std::nullopt;
+  ref.row = row - 1;
+  ref.column = column - 1;
+  return ref;
+}
+
+uint16_t ColumnField(const CellRef& ref) {
+  return uint16_t(ref.column | (ref.columnRelative ? 0x4000 : 0) | (ref.rowRelative ? 0x8000 : 0));
+}
+
+class FormulaCompiler {
+ public:
+  explicit FormulaCompiler(std::string_view text) : text_(text) {}
+
+  std::optional<Bytes> Compile() {
+    if (!Expression(0)) return std::nullopt;
+    SkipBlanks();
+    if (pos_ != text_.size() || tokens_.size() > kMaxTokens) return std::nullopt;
+    return tokens_;
+  }
+
+ private:
+  void SkipBlanks() {
+    while (pos_ < text_.size() && text_[pos_] == ' ') ++pos_;
+  }
+  bool Accept(char c) {
+    SkipBlanks();
+    if (pos_ < text_.size() && text_[pos_] == c) {
+      ++pos_;
+      return true;
+    }
+    return false;
+  }
+
+  bool Expression(int depth) {
+    if (depth > kMaxDepth || !Term(depth)) return false;
+    for (;;) {
+      uint8_t op;
+      if (Accept('+')) op = kAdd;
+      else if (Accept('-')) op = kSubtract;
+      else return true;
+      if (!Term(depth)) return false;
+      tokens_.push_back(op);
+    }
+  }
+
+  bool Term(int depth) {
+    if (!Unary(depth)) return false;
+    for (;;) {
+      uint8_t op;
+      if (Accept('*')) op = kMultiply;
+      else if (Accept('/')) op = kDivide;
+      else return true;
+      if (!Unary(depth)) return false;
+      tokens_.push_back(op);
+    }
+  }
+
+  bool Unary(int depth) {
+    if (depth > kMaxDepth) return false;
+    if (Accept('-')) {
+      if (!Unary(depth + 1)) return false;
+      tokens_.push_back(kUnaryMinus);
+      return true;
+    }
+    if (Accept('+')) {
+      if (!Unary(depth + 1)) return false;
+      tokens_.push_back(kUnaryPlus);
+      return true;
+    }
+    return Primary(depth);
+  }
+
+  bool Primary(int depth) {
+    SkipBlanks();
+    if (pos_ >= text_.size()) return false;
+    char c = text_[pos_];
+    if (c == '(') {
+      ++pos_;
+      if (!Expression(depth + 1) || !Accept(')')) return false;
+      tokens_.push_back(kParenthesis);
+      return true;
+    }
+    if (std::isdigit(static_cast<unsigned char>(c)) || c == '.') return NumberLiteral();
+    size_t start = pos_;
+    while (pos_ < text_.size() && (std::isalnum(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '$')) ++pos_;
+    std::string_view word = text_.substr(start, pos_ - start);
+    if (word.empty()) return false;
+    if (Accept('(')) return FunctionCall(word, depth);
+    std::optional<CellRef> first = ParseCellRef(word);
+    if (!first) return false;
+    if (!Accept(':')) {
+      tokens_.push_back(kReference | kValueClass);
+      PutRef(*first);
+      return true;
+    }
+    SkipBlanks();
+    start = pos_;
+    while (pos_ < text_.size() && (std::isalnum(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '$')) ++pos_;
+    std::optional<CellRef> last = ParseCellRef(text_.substr(start, pos_ - start));
+    if (!last) return false;
+    if (last->row < first->row) std::swap(first->row, last->row), std::swap(first->rowRelative, last->rowRelative);
+    if (last->column < first->column)
+      std::swap(first->column, last->column), std::swap(first->columnRelative, last->columnRelative);
+    tokens_.push_back(kArea | kValueClass);
+    ByteWriter w(tokens_);
+    w.U16(uint16_t(first->row));
+    w.U16(uint16_t(last->row));
+    w.U16(ColumnField(*first));
+    w.U16(ColumnField(*last));
+    return true;
+  }
+
+  bool NumberLiteral() {
+    size_t start = pos_;
+    while (pos_ < text_.size() && (std::isdigit(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '.')) ++pos_;
+    if (pos_ < text_.size() && (text_[pos_] == 'e' || text_[pos_] == 'E')) {
+      ++pos_;
+      if (pos_ < text_.size() && (text_[pos_] == '+' || text_[pos_] == '-')) ++pos_;
+      while (pos_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[pos_]))) ++pos_;
+    }
+    double value = 0;
+    const char* begin = text_.data() + start;
+    const char* end = text_.data() + pos_;
+    auto [ptr, error] = std::from_chars(begin, end, value);
+    if (error != std::errc() || ptr != end || !std::isfinite(value)) return false;
+    ByteWriter w(tokens_);
+    if (value >= 0 && value <= 65535 && value == std::floor(value)) {
+      w.U8(kInteger);
+      w.U16(uint16_t(value));
+    } else {
+      w.U8(kNumber);
+      w.Double(value);
+    }
+    return true;
+  }
+
+  bool FunctionCall(std::string_view name, int depth) {
+    const Function* function = FunctionByName(name);
+    if (!function) return false;
+    int count = 0;
+    if (!Accept(')')) {
+      do {
+        size_t argumentStart = tokens_.size();
+        if (!Expression(depth + 1)) return false;
+        // A bare reference passed to these functions is a reference, not its value.
+        uint8_t first = tokens_[argumentStart];
+        size_t length = tokens_.size() - argumentStart;
+        if ((first == (kReference | kValueClass) && length == 5) || (first == (kArea | kValueClass) && length == 9))
+          tokens_[argumentStart] = uint8_t((first & 0x1F) | kReferenceClass);
+        if (++count > kMaxArguments) return false;
+      } while (Accept(',') || Accept(';'));
+      if (!Accept(')')) return false;
+    }
+    ByteWriter w(tokens_);
+    w.U8(kFunctionVar | kValueClass);
+    w.U8(uint8_t(count));
+    w.U16(function->index);
+    return true;
+  }
+
+  void PutRef(const CellRef& ref) {
+    ByteWriter w(tokens_);
+    w.U16(uint16_t(ref.row));
+    w.U16(ColumnField(ref));
+  }
+
+  std::string_view text_;
+  size_t pos_ = 0;
+  Bytes tokens_;
+};
+
+std::string ColumnName(int column) {
+  std::string letters;
+  for (int n = column + 1; n > 0; n = (n - 1) / 26) letters.insert(letters.begin(), char('A' + (n - 1) % 26));
+  return letters;
+}
+
+std::string RefText(uint16_t row, uint16_t columnField) {
+  std::string text;
+  if (!(columnField & 0x4000)) text += '$';
+  text += ColumnName(columnField & 0xFF);
+  if (!(columnField & 0x8000)) text += '$';
+  text += std::to_string(int(row) + 1);
+  return text;
+}
+
+std::string NumberText(double value) {
+  char buffer[32];
+  auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return error == std::errc() ? std::string(buffer, end) : "0";
+}
+
+// One walk over the tokens that handles each token kind through the visitor.
+template <typename Visitor>
+bool WalkTokens(const Bytes& tokens, Visitor& visitor) {
+  ByteReader r(tokens, "formula");
+  try {
+    while (!r.AtEnd()) {
+      uint8_t token = r.U8();
+      uint8_t base = token & 0x1F;
+      bool classed = token >= 0x20 && token < 0x80;
+      if (classed && base == kReference) {
+        uint16_t row = r.U16(), column = r.U16();
+        if (!visitor.Reference(row, column)) return false;
+      } else if (classed && base == kArea) {
+        uint16_t row1 = r.U16(), row2 = r.U16(), column1 = r.U16(), column2 = r.U16();
+        if (!visitor.Area(row1, row2, column1, column2)) return false;
+      } else if (classed && base == kFunctionVar) {
+        uint8_t count = r.U8() & 0x7F;
+        uint16_t index = r.U16();
+        const Function* function = (index & 0x8000) ? nullptr : FunctionByIndex(index);
+        if (!function || !visitor.Call(*function, count)) return false;
+      } else if (token == kInteger) {
+        if (!visitor.Number(r.U16())) return false;
+      } else if (token == kNumber) {
+        if (!visitor.Number(r.Double())) return false;
+      } else if (token >= kAdd && token <= kDivide) {
+        if (!visitor.Binary(token)) return false;
+      } else if (token == kUnaryPlus || token == kUnaryMinus) {
+        if (!visitor.Unary(token)) return false;
+      } else if (token == kParenthesis) {
+        if (!visitor.Parenthesis()) return false;
+      } else if (token == kAttribute) {
+        uint8_t kind = r.U8();
+        r.U16();
+        if (kind == kAttributeSum) {
+          if (!visitor.Call(kFunctions[1], 1)) return false;
+        } else if (kind != kAttributeSemi && kind != kAttributeSpace) {
+          return false;
+        }
+      } else {
+        return false;
+      }
+    }
+  } catch (const FormatError&) {
+    return false;
+  }
+  return visitor.Done();
+}
+
+class TextBuilder {
+ public:
+  bool Reference(uint16_t row, uint16_t column) {
+    stack_.push_back(RefText(row, column));
+    return true;
+  }
+  bool Area(uint16_t row1, uint16_t row2, uint16_t column1, uint16_t column2) {
+    stack_.push_back(RefText(row1, column1) + ":" + RefText(row2, column2));
+    return true;
+  }
+  bool Call(const Function& function, int count) {
+    if (int(stack_.size()) < count) return false;
+    std::string text = std::string(function.name) + "(";
+    for (int i = count; i > 0; --i) {
+      text += stack_[stack_.size() - i];
+      if (i > 1) text += ",";
+    }
+    stack_.resize(stack_.size() - count);
+    stack_.push_back(text + ")");
+    return true;
+  }
+  bool Number(double value) {
+    stack_.push_back(NumberText(value));
+    return true;
+  }
+  bool Binary(uint8_t op) {
+    if (stack_.size() < 2) return false;
+    static constexpr char kSigns[] = "+-*/";
+    std::string right = std::move(stack_.back());
+    stack_.pop_back();
+    stack_.back() += kSigns[op - kAdd];
+    stack_.back() += right;
+    return true;
+  }
+  bool Unary(uint8_t op) {
+    if (stack_.empty()) return false;
+    stack_.back().insert(0, op == kUnaryMinus ? "-" : "+");
+    return true;
+  }
+  bool Parenthesis() {
+    if (stack_.empty()) return false;
+    stack_.back() = "(" + stack_.back() + ")";
+    return true;
+  }
+  bool Done() const { return stack_.size() == 1; }
+  std::string Text() const { return "=" + stack_.back(); }
+
+ private:
+  std::vector<std::string> stack_;
+};
+
+class Evaluator {
+ public:
+  explicit Evaluator(const CellLookup& lookup) : lookup_(lookup) {}
+
+  bool Reference(uint16_t row, uint16_t column) { return Push(Item{{}, true, row, column & 0xFF, row, column & 0xFF}); }
+  bool Area(uint16_t row1, uint16_t row2, uint16_t column1, uint16_t column2) {
+    int c1 = column1 & 0xFF, c2 = column2 & 0xFF;
+    if (uint64_t(std::abs(int(row2) - int(row1)) + 1) * uint64_t(std::abs(c2 - c1) + 1) > kMaxEvaluatedCells) return false;
+    return Push(Item{{}, true, std::min<int>(row1, row2), std::min(c1, c2), std::max<int>(row1, row2), std::max(c1, c2)});
+  }
+  bool Number(double value) { return Push(Item{value}); }
+  bool Parenthesis() { return !stack_.empty(); }
+  bool Unary(uint8_t op) {
+    if (stack_.empty()) return false;
+    CellValue operand = ToNumber(stack_.back());
+    if (auto* number = std::get_if<double>(&operand)) operand = op == kUnaryMinus ? -*number : *number;
+    stack_.back() = Item{operand};
+    return true;
+  }
+  bool Binary(uint8_t op) {
+    if (stack_.size() < 2) return false;
+    CellValue right = ToNumber(stack_.back());
+    stack_.pop_back();
+    CellValue left = ToNumber(stack_.back());
+    CellValue result;
+    if (std::holds_alternative<ErrorValue>(left)) result = left;
+    else if (std::holds_alternative<ErrorValue>(right)) result = right;
+    else {
+      double a = std::get<double>(left), b = std::get<double>(right);
+      switch (op) {
+        case kAdd: result = a + b; break;
+        case kSubtract: result = a - b; break;
+        case kMultiply: result = a * b; break;
+        default: result = b == 0 ? CellValue(ErrorValue{kErrorDivZero}) : CellValue(a / b); break;
+      }
+    }
+    stack_.back() = Item{result};
+    return true;
+  }
+  bool Call(const Function& function, int count) {
+    if (int(stack_.size()) < count) return false;
+    double sum = 0, minimum = 0, maximum = 0;
+    long numbers = 0;
+    std::optional<ErrorValue> error;
+    auto take = [&](double value) {
+      sum += value;
+      minimum = numbers == 0 ? value : std::min(minimum, value);
+      maximum = numbers == 0 ? value : std::max(maximum, value);
+      ++numbers;
+    };
+    for (size_t i = stack_.size() - count; i < stack_.size(); ++i) {
+      const Item& item = stack_[i];
+      if (item.isArea) {
+        for (int row = item.row1; row <= item.row2; ++row)
+          for (int column = item.column1; column <= item.column2; ++column) {
+            CellValue value = lookup_(row, column);
+            if (auto* number = std::get_if<double>(&value)) take(*number);
+            else if (auto* cellError = std::get_if<ErrorValue>(&value); cellError && !error) error = *cellError;
+          }
+      } else if (function.index != 0) {
+        CellValue value = ToNumber(item);
+        if (auto* number = std::get_if<double>(&value)) take(*number);
+        else if (!error) error = std::get<ErrorValue>(value);
+      } else if (std::holds_alternative<double>(item.value)) {
+        take(0);
+      }
+    }
+    stack_.resize(stack_.size() - count);
+    CellValue result;
+    if (error && function.index != 0) result = *error;
+    else if (function.index == 0) result = double(numbers);
+    else if (function.index == 4) result = sum;
+    else if (function.index == 5) result = numbers ? CellValue(sum / numbers) : CellValue(ErrorValue{kErrorDivZero});
+    else if (function.index == 6) result = minimum;
+    else result = maximum;
+    return Push(Item{result});
+  }
+  bool Done() const { return stack_.size() == 1; }
+
+  CellValue Result() const {
+    const Item& item = stack_.back();
+    if (item.isArea && (item.row1 != item.row2 || item.column1 != item.column2)) return ErrorValue{kErrorValue};
+    CellValue value = item.isArea ? lookup_(item.row1, item.column1) : item.value;
+    if (IsNull(value)) return 0.0;
+    if (auto* number = std::get_if<double>(&value); number && !std::isfinite(*number)) return ErrorValue{0x24};
+    return value;
+  }
+
+ private:
+  struct Item {
+    CellValue value;
+    bool isArea = false;
+    int row1 = 0, column1 = 0, row2 = 0, column2 = 0;
+  };
+
+  bool Push(Item item) {
+    stack_.push_back(std::move(item));
+    return true;
+  }
+
+  // A number, or the error that stands for a value that is none.
+  CellValue ToNumber(const Item& item) const {
+    CellValue value = item.value;
+    if (item.isArea) {
+      if (item.row1 != item.row2 || item.column1 != item.column2) return ErrorValue{kErrorValue};
+      value = lookup_(item.row1, item.column1);
+    }
+    if (IsNull(value)) return 0.0;
+    if (auto* flag = std::get_if<bool>(&value)) return *flag ? 1.0 : 0.0;
+    if (auto* text = std::get_if<std::string>(&value)) {
+      double number = 0;
+      const char* begin = text->data();
+      const char* end = begin + text->size();
+      auto [ptr, error] = std::from_chars(begin, end, number);
+      if (text->empty() || error != std::errc() || ptr != end) return ErrorValue{kErrorValue};
+      return number;
+    }
+    return value;
+  }
+
+  const CellLookup& lookup_;
+  std::vector<Item> stack_;
+};
+
+}  // namespace
+
+std::optional<Bytes> CompileFormula(std::string_view text) { return FormulaCompiler(text).Compile(); }
+
+std::optional<std::string> DecompileFormula(const Bytes& tokens) {
+  TextBuilder builder;
+  if (!WalkTokens(tokens, builder)) return std::nullopt;
+  return builder.Text();
+}
+
+std::optional<CellValue> EvaluateFormula(const Bytes& tokens, const CellLookup& lookup) {
+  Evaluator evaluator(lookup);
+  if (!WalkTokens(tokens, evaluator)) return std::nullopt;
+  return evaluator.Result();
+}
+
+}  // namespace xls

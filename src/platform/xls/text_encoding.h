@@ -1,0 +1,13 @@
+#pragma once
+// Conversions between UTF-8 (the library's texts) and UTF-16 (the file's texts).
+
+#include <string>
+#include <string_view>
+
+namespace xls {
+
+// Invalid sequences become U+FFFD.
+std::u16string Utf8ToUtf16(std::string_view text);
+std::string Utf16ToUtf8(std::u16string_view text);
+
+}  // namespace xls

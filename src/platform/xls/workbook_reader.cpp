@@ -1,0 +1,421 @@
+#include "platform/xls/workbook_reader.h"
+
+#include "platform/xls/biff_records.h"
+#include "platform/xls/biff_strings.h"
+#include "platform/xls/text_encoding.h"
+
+namespace xls {
+
+namespace {
+
+using namespace biff;
+
+struct Record {
+  uint16_t type = 0;
+  std::span<const uint8_t> data;
+};
+
+// Walks the records of the workbook stream from an offset.
+class RecordCursor {
+ public:
+  RecordCursor(std::span<const uint8_t> stream, size_t offset) : stream_(stream), pos_(offset) {}
+
+  bool Next(Record& record) {
+    if (pos_ + 4 > stream_.size()) return false;
+    record.type = Get16(&stream_[pos_]);
+    size_t length = Get16(&stream_[pos_ + 2]);
+    if (pos_ + 4 + length > stream_.size()) throw FormatError("a record runs past the end of the workbook stream");
+    record.data = stream_.subspan(pos_ + 4, length);
+    pos_ += 4 + length;
+    return true;
+  }
+
+  bool PeekType(uint16_t& type) const {
+    if (pos_ + 4 > stream_.size()) return false;
+    type = Get16(&stream_[pos_]);
+    return true;
+  }
+
+ private:
+  std::span<const uint8_t> stream_;
+  size_t pos_;
+};
+
+RawRecord Raw(const Record& record) { return {record.type, Bytes(record.data.begin(), record.data.end())}; }
+
+// The record and the CONTINUE records right after it.
+std::vector<std::span<const uint8_t>> WithContinues(RecordCursor& cursor, const Record& first) {
+  std::vector<std::span<const uint8_t>> segments{first.data};
+  uint16_t type;
+  Record next;
+  while (cursor.PeekType(type) && type == kContinue && cursor.Next(next)) segments.push_back(next.data);
+  return segments;
+}
+
+void CheckBof(const Record& record, uint16_t substream) {
+  if (record.type != kBof || record.data.size() < 4) throw FormatError("a substream does not begin with BOF");
+  if (Get16(record.data.data()) != kBiff8Version) throw FormatError("the workbook is not in the BIFF8 format");
+  if (substream && Get16(record.data.data() + 2) != substream) throw FormatError("the workbook globals are missing");
+}
+
+double DecodeRk(uint32_t rk) {
+  double value;
+  if (rk & 0x02) {
+    value = double(int32_t(rk) >> 2);
+  } else {
+    uint64_t bits = uint64_t(rk & 0xFFFFFFFC) << 32;
+    std::memcpy(&value, &bits, sizeof value);
+  }
+  return (rk & 0x01) ? value / 100 : value;
+}
+
+class WorkbookReader {
+ public:
+  WorkbookReader(std::span<const uint8_t> stream, BookData& book) : stream_(stream), book_(book) {}
+
+  void Read() {
+    std::vector<std::pair<uint32_t, SheetData*>> offsets = ReadGlobals();
+    for (auto& [offset, sheet] : offsets) ReadSheet(offset, *sheet);
+  }
+
+ private:
+  void Mark(GlobalPart part) {
+    for (const GlobalItem& item : book_.items)
+      if (item.part == part) return;
+    book_.items.push_back({part, {}});
+  }
+
+  std::vector<std::pair<uint32_t, SheetData*>> ReadGlobals() {
+    RecordCursor cursor(stream_, 0);
+    Record record;
+    if (!cursor.Next(record)) throw FormatError("the workbook stream is empty");
+    CheckBof(record, kGlobalsSubstream);
+    book_.bof.assign(record.data.begin(), record.data.end());
+    std::vector<std::pair<uint32_t, SheetData*>> offsets;
+    bool lastRaw = false;
+    for (;;) {
+      if (!cursor.Next(record)) throw FormatError("the workbook globals are truncated");
+      bool raw = false;
+      ByteReader r(record.data, "a workbook record");
+      switch (record.type) {
+        case kEof:
+          return offsets;
+        case kFilePass:
+          throw FormatError("the workbook is encrypted");
+        case kFont:
+          Mark(GlobalPart::kFonts);
+          if (record.data.size() < 15) throw FormatError("a font record is too short");
+          book_.styles.AddFontRecord(Bytes(record.data.begin(), record.data.end()));
+          break;
+        case kFormat: {
+          Mark(GlobalPart::kFormats);
+          NumberFormat format;
+          format.index = r.U16();
+          format.text = ReadUnicodeString(r, false);
+          book_.styles.AddFormatRecord(std::move(format));
+          break;
+        }
+        case kXf: {
+          Mark(GlobalPart::kXfs);
+          XfBytes xf;
+          std::span<const uint8_t> bytes = r.Span(xf.size());
+          std::copy(bytes.begin(), bytes.end(), xf.begin());
+          book_.styles.AddXfRecord(xf);
+          break;
+        }
+        case kPalette: {
+          Mark(GlobalPart::kPalette);
+          std::array<uint32_t, kPaletteSize> colours = book_.styles.Palette();
+          uint16_t count = r.U16();
+          for (uint16_t i = 0; i < count && i < kPaletteSize; ++i) {
+            std::span<const uint8_t> rgb = r.Span(4);
+            colours[i] = uint32_t(rgb[0]) | (uint32_t(rgb[1]) << 8) | (uint32_t(rgb[2]) << 16);
+          }
+          book_.styles.SetPalette(colours);
+          break;
+        }
+        case kBoundSheet: {
+          Mark(GlobalPart::kSheets);
+          auto sheet = std::make_unique<SheetData>();
+          uint32_t offset = r.U32();
+          sheet->visibility = r.U8();
+          sheet->type = r.U8();
+          sheet->name = ReadUnicodeString(r, true);
+          sheet->boundSheetTail.assign(record.data.begin() + 4, record.data.end());
+          offsets.emplace_back(offset, sheet.get());
+          book_.sheets.push_back(std::move(sheet));
+          break;
+        }
+        case kSst:
+          Mark(GlobalPart::kSst);
+          ReadSst(WithContinues(cursor, record));
+          break;
+        case kExtSst:
+          break;
+        case kContinue:
+          if (lastRaw) {
+            book_.items.push_back({GlobalPart::kRaw, Raw(record)});
+            raw = true;
+          }
+          break;
+        default:
+          book_.items.push_back({GlobalPart::kRaw, Raw(record)});
+          raw = true;
+      }
+      lastRaw = raw;
+    }
+  }
+
+  void ReadSst(std::vector<std::span<const uint8_t>> segments) {
+    ContinuedReader r(std::move(segments));
+    r.U32();
+    uint32_t unique = r.U32();
+    for (uint32_t i = 0; i < unique && !r.AtEnd(); ++i) book_.strings.AddRead(r.RichString());
+  }
+
+  void MarkSheet(SheetData& sheet, SheetPart part) {
+    for (const SheetItem& item : sheet.items)
+      if (item.part == part) return;
+    sheet.items.push_back({part, {}});
+  }
+
+  static Cell& CellAt(SheetData& sheet, uint32_t row, uint32_t column) {
+    if (row >= uint32_t(kMaxRows) || column >= uint32_t(kMaxColumns)) throw FormatError("a cell lies outside the sheet");
+    if (sheet.rows.size() <= row) sheet.rows.resize(row + 1);
+    std::vector<Cell>& cells = sheet.rows[row].cells;
+    if (cells.size() <= column) cells.resize(column + 1);
+    return cells[column];
+  }
+
+  static void SetCell(SheetData& sheet, uint32_t row, uint32_t column, uint16_t xf, CellKind kind, double number = 0,
+                      uint32_t index = 0) {
+    Cell& cell = CellAt(sheet, row, column);
+    cell.kind = kind;
+    cell.xf = xf;
+    cell.number = number;
+    cell.index = index;
+  }
+
+  void ReadSheet(uint32_t offset, SheetData& sheet) {
+    if (offset >= stream_.size()) throw FormatError("a sheet's position lies outside the workbook stream");
+    RecordCursor cursor(stream_, offset);
+    Record record;
+    if (!cursor.Next(record)) throw FormatError("a sheet is truncated");
+    CheckBof(record, 0);
+    sheet.bof.assign(record.data.begin(), record.data.end());
+    if (sheet.type == 0 && Get16(record.data.data() + 2) != kWorksheetSubstream) sheet.type = 0xFF;
+    FormulaCell* lastFormula = nullptr;
+    bool lastRaw = false;
+    for (;;) {
+      if (!cursor.Next(record)) throw FormatError("a sheet is truncated");
+      if (record.type == kEof) return;
+      if (!sheet.IsWorksheet()) {
+        if (record.type == kBof) throw FormatError("a sheet holds a nested substream");
+        sheet.items.push_back({SheetPart::kRaw, Raw(record)});
+        continue;
+      }
+      bool raw = false;
+      FormulaCell* formula = nullptr;
+      ByteReader r(record.data, "a sheet record");
+      switch (record.type) {
+        case kIndex:
+        case kDbCell:
+          break;
+        case kDimensions:
+          MarkSheet(sheet, SheetPart::kDimensions);
+          break;
+        case kRow: {
+          MarkSheet(sheet, SheetPart::kCells);
+          uint16_t row = r.U16();
+          r.Skip(4);
+          if (sheet.rows.size() <= row) sheet.rows.resize(size_t(row) + 1);
+          RowInfo& info = sheet.rows[row].info;
+          info.present = true;
+          info.height = r.U16();
+          r.Skip(4);
+          info.flags = r.U16();
+          info.xf = r.U16();
+          break;
+        }
+        case kLabelSst: {
+          MarkSheet(sheet, SheetPart::kCells);
+          uint16_t row = r.U16(), column = r.U16(), xf = r.U16();
+          uint32_t index = r.U32();
+          if (index >= book_.strings.Size()) throw FormatError("a cell refers to a shared string that does not exist");
+          SetCell(sheet, row, column, xf, CellKind::kText, 0, index);
+          break;
+        }
+        case kLabel:
+        case kRString: {
+          MarkSheet(sheet, SheetPart::kCells);
+          uint16_t row = r.U16(), column = r.U16(), xf = r.U16();
+          uint32_t index = book_.strings.Intern(ReadLabelText(r, record.type == kRString));
+          SetCell(sheet, row, column, xf, CellKind::kText, 0, index);
+          break;
+        }
+        case kNumber: {
+          MarkSheet(sheet, SheetPart::kCells);
+          uint16_t row = r.U16(), column = r.U16(), xf = r.U16();
+          SetCell(sheet, row, column, xf, CellKind::kNumber, r.Double());
+          break;
+        }
+        case kRk: {
+          MarkSheet(sheet, SheetPart::kCells);
+          uint16_t row = r.U16(), column = r.U16(), xf = r.U16();
+          SetCell(sheet, row, column, xf, CellKind::kNumber, DecodeRk(r.U32()));
+          break;
+        }
+        case kMulRk: {
+          MarkSheet(sheet, SheetPart::kCells);
+          uint16_t row = r.U16(), column = r.U16();
+          if (record.data.size() < 6 || (record.data.size() - 6) % 6 != 0) throw FormatError("a MULRK record is malformed");
+          size_t count = (record.data.size() - 6) / 6;
+          for (size_t i = 0; i < count; ++i) {
+            uint16_t xf = r.U16();
+            SetCell(sheet, row, uint32_t(column + i), xf, CellKind::kNumber, DecodeRk(r.U32()));
+          }
+          break;
+        }
+        case kBlank: {
+          MarkSheet(sheet, SheetPart::kCells);
+          uint16_t row = r.U16(), column = r.U16(), xf = r.U16();
+          SetCell(sheet, row, column, xf, CellKind::kBlank);
+          break;
+        }
+        case kMulBlank: {
+          MarkSheet(sheet, SheetPart::kCells);
+          uint16_t row = r.U16(), column = r.U16();
+          if (record.data.size() < 6 || record.data.size() % 2 != 0) throw FormatError("a MULBLANK record is malformed");
+          size_t count = (record.data.size() - 6) / 2;
+          for (size_t i = 0; i < count; ++i) SetCell(sheet, row, uint32_t(column + i), r.U16(), CellKind::kBlank);
+          break;
+        }
+        case kBoolErr: {
+          MarkSheet(sheet, SheetPart::kCells);
+          uint16_t row = r.U16(), column = r.U16(), xf = r.U16();
+          uint8_t value = r.U8();
+          bool isError = r.U8() != 0;
+          SetCell(sheet, row, column, xf, isError ? CellKind::kError : CellKind::kBoolean, isError ? value : (value != 0));
+          break;
+        }
+        case kFormula: {
+          MarkSheet(sheet, SheetPart::kCells);
+          uint16_t row = r.U16(), column = r.U16(), xf = r.U16();
+          std::span<const uint8_t> result = r.Span(8);
+          FormulaCell cell;
+          cell.flags = r.U16();
+          r.Skip(4);
+          uint16_t length = r.U16();
+          std::span<const uint8_t> tokens = r.Span(length);
+          cell.tokens.assign(tokens.begin(), tokens.end());
+          std::span<const uint8_t> extra = r.Span(r.Remaining());
+          cell.extra.assign(extra.begin(), extra.end());
+          if (Get16(result.data() + 6) != 0xFFFF) cell.cached = GetDouble(result.data());
+          else if (result[0] == 1) cell.cached = result[2] != 0;
+          else if (result[0] == 2) cell.cached = ErrorValue{result[2]};
+          else cell.cached = std::string();
+          SetCell(sheet, row, column, xf, CellKind::kFormula, 0, uint32_t(sheet.formulas.size()));
+          sheet.formulas.push_back(std::move(cell));
+          formula = &sheet.formulas.back();
+          break;
+        }
+        case kString: {
+          ContinuedReader strings(WithContinues(cursor, record));
+          if (lastFormula) lastFormula->cached = strings.RichString().text;
+          formula = lastFormula;
+          break;
+        }
+        case kShrFmla:
+        case kArray:
+        case kTable:
+          if (!lastFormula) throw FormatError("a shared formula record has no formula before it");
+          lastFormula->attached.push_back(Raw(record));
+          formula = lastFormula;
+          break;
+        case kMergedCells: {
+          MarkSheet(sheet, SheetPart::kMergedCells);
+          uint16_t count = r.U16();
+          for (uint16_t i = 0; i < count; ++i) {
+            CellArea area;
+            area.firstRow = r.U16();
+            area.lastRow = r.U16();
+            area.firstColumn = r.U16();
+            area.lastColumn = r.U16();
+            if (area.lastRow < area.firstRow || area.lastColumn < area.firstColumn || area.lastColumn >= kMaxColumns)
+              throw FormatError("a merged area is malformed");
+            sheet.merged.push_back(area);
+          }
+          break;
+        }
+        case kColInfo: {
+          ColumnInfo info;
+          info.first = r.U16();
+          info.last = r.U16();
+          info.width = r.U16();
+          info.xf = r.U16();
+          info.flags = r.U16();
+          sheet.columns.push_back(info);
+          sheet.items.push_back({SheetPart::kRaw, Raw(record)});
+          raw = true;
+          break;
+        }
+        case kDefaultRowHeight:
+          r.U16();
+          sheet.defaultRowHeight = r.U16();
+          sheet.items.push_back({SheetPart::kRaw, Raw(record)});
+          raw = true;
+          break;
+        case kContinue:
+          if (lastRaw) {
+            sheet.items.push_back({SheetPart::kRaw, Raw(record)});
+            raw = true;
+          }
+          break;
+        case kBof:
+          throw FormatError("a sheet holds a nested substream");
+        default:
+          sheet.items.push_back({SheetPart::kRaw, Raw(record)});
+          raw = true;
+      }
+      lastRaw = raw;
+      lastFormula = formula;
+    }
+  }
+
+  // The text of a LABEL or RSTRING record; their rich text runs are dropped.
+  static std::string ReadLabelText(ByteReader& r, bool rich) {
+    if (!rich) return ReadUnicodeString(r, false);
+    size_t count = r.U16();
+    uint8_t options = r.U8();
+    std::u16string text;
+    if (options & 0x01) {
+      std::span<const uint8_t> bytes = r.Span(count * 2);
+      for (size_t i = 0; i < count; ++i) text.push_back(char16_t(Get16(bytes.data() + 2 * i)));
+    } else {
+      for (uint8_t byte : r.Span(count)) text.push_back(char16_t(byte));
+    }
+    return Utf16ToUtf8(text);
+  }
+
+  std::span<const uint8_t> stream_;
+  BookData& book_;
+};
+
+}  // namespace
+
+void ReadWorkbook(std::span<const uint8_t> file, BookData& book) {
+  std::vector<NamedStream> streams = ReadCompoundFile(file);
+  auto find = [&](const std::u16string& name) {
+    for (size_t i = 0; i < streams.size(); ++i)
+      if (CompareDirectoryNames(streams[i].name, name) == 0) return int(i);
+    return -1;
+  };
+  int workbook = find(u"Workbook");
+  if (workbook < 0) workbook = find(u"Book");
+  if (workbook < 0) throw FormatError("the file holds no workbook");
+  WorkbookReader(streams[workbook].data, book).Read();
+  for (size_t i = 0; i < streams.size(); ++i)
+    if (int(i) != workbook) book.otherStreams.push_back(std::move(streams[i]));
+}
+
+}  // namespace xls
