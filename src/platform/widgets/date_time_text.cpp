@@ -1,0 +1,55 @@
+#include "platform/widgets/date_time_text.h"
+
+#include <QStringList>
+
+#include "platform/format/date_codec.h"
+
+namespace {
+
+QString TwoDigits(int value) { return QStringLiteral("%1").arg(value, 2, 10, QChar(u'0')); }
+
+bool ParseTimeNumber(const QString& text, int limit, int& value) {
+  if (text.isEmpty() || text.size() > 2) return false;
+  value = 0;
+  for (const QChar c : text) {
+    if (c.unicode() < u'0' || c.unicode() > u'9') return false;
+    value = value * 10 + (c.unicode() - u'0');
+  }
+  return value < limit;
+}
+
+}  // namespace
+
+QString FormatDateText(double value, const FormatSettings& settings) {
+  const DateTimeParts parts = DecodeDateTime(value);
+  const QString day = TwoDigits(parts.Day);
+  const QString month = TwoDigits(parts.Month);
+  const QString year = QStringLiteral("%1").arg(parts.Year, 4, 10, QChar(u'0'));
+  const QChar s = settings.DateSeparator;
+  switch (settings.Order) {
+    case DateOrder::MonthDayYear:
+      return month + s + day + s + year;
+    case DateOrder::YearMonthDay:
+      return year + s + month + s + day;
+    case DateOrder::DayMonthYear:
+      break;
+  }
+  return day + s + month + s + year;
+}
+
+QString FormatTimeText(double value, const FormatSettings& settings) {
+  const DateTimeParts parts = DecodeDateTime(value);
+  return TwoDigits(parts.Hour) + settings.TimeSeparator + TwoDigits(parts.Minute);
+}
+
+bool TryParseTimeText(const QString& text, const FormatSettings& settings, double& time) {
+  const QStringList fields = text.trimmed().split(settings.TimeSeparator);
+  if (fields.size() < 2 || fields.size() > 3) return false;
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+  if (!ParseTimeNumber(fields[0], 24, hour) || !ParseTimeNumber(fields[1], 60, minute)) return false;
+  if (fields.size() == 3 && !ParseTimeNumber(fields[2], 60, second)) return false;
+  time = EncodeDateTime({1899, 12, 30, hour, minute, second, 0});
+  return true;
+}

@@ -1,0 +1,15 @@
+#pragma once
+// The texts a date-time edit shows and reads, under the program's format settings.
+
+#include <QString>
+
+#include "platform/format/format_settings.h"
+
+// The day of the value with two-digit day and month and a four-digit year, in the settings'
+// order and with their date separator ("07.03.2024").
+QString FormatDateText(double value, const FormatSettings& settings);
+// The time of day of the value as hours and minutes ("09:05").
+QString FormatTimeText(double value, const FormatSettings& settings);
+// "h:mm" or "h:mm:ss" with the settings' time separator, surrounding blanks allowed; the time
+// of day as the fraction of a day.
+bool TryParseTimeText(const QString& text, const FormatSettings& settings, double& time);

@@ -1,0 +1,15 @@
+#pragma once
+// The grey overlay that dims every screen behind a modal window, and the mouse-leave test of
+// menus.
+
+class QWidget;
+
+// One black, 64/255-opaque, disabled, frameless window over the whole of every screen; nothing
+// when the overlay is already shown.
+void ShowGrayOut();
+// Removes the overlay windows, if any.
+void HideGrayOut();
+
+// True when the mouse cursor lies outside the control's client area. The comparisons are
+// strict: a cursor on the pixel just past the right or bottom edge still counts as inside.
+bool IsMouseOutside(const QWidget* control);
