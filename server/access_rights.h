@@ -1,0 +1,40 @@
+#pragma once
+// The rights of a user group, kept in AuthGroup.AccessRights as
+// "<flags>,<GET tables>,<POST tables>,<PUT tables>,<DELETE tables>": each table list is a
+// comma-separated list of 1-based model table indexes or ranges ("3-256"), closed by "0".
+
+#include <bitset>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+enum class TableRight { Read, Create, Update, Delete };
+
+class AccessRights {
+ public:
+  static constexpr uint32_t kRunAnySql = 1;
+  static constexpr uint32_t kInterfaceServices = 2;
+  static constexpr uint32_t kSqlInUrl = 4;
+  static constexpr uint32_t kDeleteWithWhere = 8;
+  static constexpr uint32_t kOneSessionPerUser = 16;
+  static constexpr uint32_t kSelectWithoutTable = 32;
+  static constexpr uint32_t kChangeOwnPassword = 64;
+
+  // Throws std::invalid_argument when the text is not in the form above.
+  static AccessRights Parse(std::string_view text);
+
+  bool Has(uint32_t flag) const { return (flags_ & flag) != 0; }
+  // `tableIndex` is the 1-based index of the table in the model.
+  bool Allows(TableRight right, int tableIndex) const;
+
+ private:
+  static constexpr int kMaxTables = 256;
+  uint32_t flags_ = 0;
+  std::bitset<kMaxTables + 1> tables_[4];
+};
+
+// The rights texts of the four groups created with a new database.
+inline constexpr std::string_view kAdminRights = "47,1-256,0,1-256,0,1-256,0,1-256,0";
+inline constexpr std::string_view kSupervisorRights = "46,1-256,0,3-256,0,3-256,0,3-256,0";
+inline constexpr std::string_view kUserRights = "14,3-256,0,3-256,0,3-256,0,3-256,0";
+inline constexpr std::string_view kGuestRights = "0,3-256,0,0,0,0";

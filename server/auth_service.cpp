@@ -1,0 +1,172 @@
+#include "auth_service.h"
+
+#include <charconv>
+#include <optional>
+
+#include "http_error.h"
+#include "json_text.h"
+#include "platform/rest/protocol/authentication.h"
+#include "utc_clock.h"
+
+namespace {
+
+constexpr std::string_view kRoot = "root";
+constexpr size_t kMinClientNonceLength = 33;
+constexpr int kDefaultTimeoutMinutes = 60;
+
+struct StoredUser {
+  int64_t Id = 0;
+  std::string LogonName;
+  std::string DisplayName;
+  std::string PasswordHashHexa;
+  int64_t GroupId = 0;
+};
+
+HttpError AuthenticationFailed(std::string_view reason) {
+  return HttpError(403, "Authentication Failed: " + std::string(reason), std::string(reason));
+}
+
+std::optional<StoredUser> ReadUser(Statement& statement) {
+  if (!statement.Step()) return std::nullopt;
+  return StoredUser{statement.ColumnInteger(0), std::string(statement.ColumnText(1)),
+                    std::string(statement.ColumnText(2)), std::string(statement.ColumnText(3)),
+                    statement.ColumnInteger(4)};
+}
+
+// By ID when the name is a positive integer, then by logon name (the column's collation
+// ignores the case of Latin letters).
+std::optional<StoredUser> FindUser(Database& db, const std::string& userName) {
+  constexpr std::string_view kColumns = "SELECT ID,LogonName,DisplayName,PasswordHashHexa,GroupRights FROM AuthUser ";
+  int64_t id = 0;
+  const auto parsed = std::from_chars(userName.data(), userName.data() + userName.size(), id);
+  if (parsed.ec == std::errc() && parsed.ptr == userName.data() + userName.size() && id > 0) {
+    Statement byId = db.Prepare(std::string(kColumns) + "WHERE ID=?");
+    byId.Bind(1, id);
+    if (auto user = ReadUser(byId)) return user;
+  }
+  Statement byName = db.Prepare(std::string(kColumns) + "WHERE LogonName=? LIMIT 1");
+  byName.Bind(1, userName);
+  return ReadUser(byName);
+}
+
+bool IsHex64(std::string_view text) {
+  if (text.size() != 64) return false;
+  for (const char c : text) {
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) return false;
+  }
+  return true;
+}
+
+// Hex texts compared regardless of case, in time independent of where they differ.
+bool SameHex(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  unsigned difference = 0;
+  for (size_t i = 0; i < a.size(); ++i) difference |= static_cast<unsigned>((a[i] | 0x20) ^ (b[i] | 0x20));
+  return difference == 0;
+}
+
+HttpResponse NonceAnswer(const ServerState& state) {
+  HttpResponse response;
+  response.Body = "{\"result\":\"" + state.Nonce.Current() + "\"}";
+  return response;
+}
+
+HttpResponse Login(Database& db, ServerState& state, const std::string& userName, const std::string& proof,
+                   const std::string& clientNonce) {
+  const auto user = FindUser(db, userName);
+  if (!user) throw AuthenticationFailed("Unknown user (2)");
+  bool proven = false;
+  if (IsHex64(proof)) {
+    const int64_t window = ServerNonce::CurrentWindow();
+    for (const int64_t candidate : {window, window - 1}) {
+      const std::string expected = protocol::LoginProof(kRoot, state.Nonce.OfWindow(candidate), clientNonce,
+                                                        user->LogonName, user->PasswordHashHexa);
+      proven = SameHex(expected, proof) || proven;
+    }
+  }
+  if (!proven) throw AuthenticationFailed("Invalid password (3)");
+
+  Statement group = db.Prepare("SELECT SessionTimeout,AccessRights FROM AuthGroup WHERE ID=?");
+  group.Bind(1, user->GroupId);
+  if (!group.Step()) throw AuthenticationFailed("Session creation aborted (5)");
+  SessionUser sessionUser{user->Id, user->LogonName, user->PasswordHashHexa, user->GroupId, AccessRights(),
+                          static_cast<int>(group.ColumnInteger(0))};
+  try {
+    sessionUser.Rights = AccessRights::Parse(group.ColumnText(1));
+  } catch (const std::invalid_argument&) {
+    throw AuthenticationFailed("Session creation aborted (5)");
+  }
+  if (sessionUser.TimeoutMinutes <= 0) sessionUser.TimeoutMinutes = kDefaultTimeoutMinutes;
+  if (sessionUser.Rights.Has(AccessRights::kOneSessionPerUser) && state.Sessions.HasOpenSession(user->Id)) {
+    throw AuthenticationFailed("Session already started for this user (4)");
+  }
+
+  const auto [session, result] = state.Sessions.Open(sessionUser);
+  HttpResponse response;
+  std::string& body = response.Body;
+  body = "{\"result\":";
+  AppendJsonString(body, result);
+  body += ",\"logonid\":";
+  AppendJsonInteger(body, user->Id);
+  body += ",\"logonname\":";
+  AppendJsonString(body, user->LogonName);
+  body += ",\"logondisplay\":";
+  AppendJsonString(body, user->DisplayName);
+  body += ",\"logongroup\":";
+  AppendJsonInteger(body, user->GroupId);
+  body += ",\"timeout\":";
+  AppendJsonInteger(body, session.TimeoutMinutes);
+  body += ",\"server\":";
+  AppendJsonString(body, kServerName);
+  body += ",\"version\":";
+  AppendJsonString(body, kServerVersion);
+  body += '}';
+  return response;
+}
+
+std::optional<uint32_t> SessionIdParameter(const QueryParameters& parameters) {
+  uint32_t id = 0;
+  if (const auto decimal = parameters.Get("Session")) {
+    const auto parsed = std::from_chars(decimal->data(), decimal->data() + decimal->size(), id);
+    if (parsed.ec == std::errc() && parsed.ptr == decimal->data() + decimal->size()) return id;
+    return std::nullopt;
+  }
+  if (const auto hex = parameters.Get("SessionHex")) {
+    const auto parsed = std::from_chars(hex->data(), hex->data() + hex->size(), id, 16);
+    if (parsed.ec == std::errc() && parsed.ptr == hex->data() + hex->size()) return id;
+  }
+  return std::nullopt;
+}
+
+// Only the session that signed the URL, with its own logon name, is closed.
+HttpResponse Close(ServerState& state, std::string_view url, const QueryParameters& parameters,
+                   const std::string& userName) {
+  const auto session = state.Sessions.Authenticate(url);
+  const auto id = SessionIdParameter(parameters);
+  if (!session || !id || *id != session->Id || userName != session->LogonName) {
+    throw HttpError(400, {}, "no such session of this user");
+  }
+  state.Sessions.Close(session->Id);
+  return HttpResponse();
+}
+
+}  // namespace
+
+HttpResponse TimestampAnswer() {
+  HttpResponse response;
+  response.ContentType = "text/plain; charset=UTF-8";
+  response.Body = std::to_string(UtcNowTimeLog());
+  return response;
+}
+
+HttpResponse ServeAuth(Database& db, ServerState& state, std::string_view url, const QueryParameters& parameters) {
+  const auto userName = parameters.Get("UserName");
+  if (!userName) throw HttpError(400, {}, "no user name");
+  if (parameters.Has("Session") || parameters.Has("SessionHex")) return Close(state, url, parameters, *userName);
+  const auto clientNonce = parameters.Get("ClientNonce");
+  const auto proof = parameters.Get("Password");
+  if (clientNonce && proof && clientNonce->size() >= kMinClientNonceLength) {
+    return Login(db, state, *userName, *proof, *clientNonce);
+  }
+  return NonceAnswer(state);
+}

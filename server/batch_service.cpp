@@ -1,0 +1,216 @@
+#include "batch_service.h"
+
+#include <rapidjson/document.h>
+
+#include <algorithm>
+
+#include "http_error.h"
+#include "json_text.h"
+#include "model_tables.h"
+#include "record_store.h"
+
+namespace {
+
+constexpr int kOptionInsertOrIgnore = 1;
+constexpr int kOptionInsertOrReplace = 2;
+constexpr int kOptionStopOnFailure = 32;
+
+enum class Verb { Post, Put, Delete, Simple };
+
+struct Command {
+  Verb Action = Verb::Post;
+  int TableIndex = 0;
+  int64_t Id = 0;
+  RecordFields Fields;
+};
+
+struct Batch {
+  int RowsPerTransaction = 0;
+  int Options = 0;
+  std::string TableName;  // for the error message
+  std::vector<Command> Commands;
+};
+
+class BatchFailure : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+std::string_view Text(const rapidjson::Value& value) { return {value.GetString(), value.GetStringLength()}; }
+
+int TableOf(std::string_view name) {
+  const int index = ModelTableIndex(name);
+  if (index == 0) throw BatchFailure("unknown table " + std::string(name));
+  return index;
+}
+
+Command ReadCommand(const rapidjson::Value& verbValue, const rapidjson::Value& value, int defaultTable,
+                    bool tableBound) {
+  if (!verbValue.IsString()) throw BatchFailure("a command is no text");
+  std::string_view verb = Text(verbValue);
+  Command command;
+  command.TableIndex = defaultTable;
+  if (const size_t at = verb.find('@'); at != std::string_view::npos) {
+    if (tableBound) throw BatchFailure("a table-bound batch names a table in a command");
+    command.TableIndex = TableOf(verb.substr(at + 1));
+    verb = verb.substr(0, at);
+  }
+  if (command.TableIndex == 0) throw BatchFailure("a command names no table");
+  const TableDef& table = ServerTable(command.TableIndex);
+  if (verb == "POST") {
+    command.Action = Verb::Post;
+    command.Fields = ReadRecordFields(value, table);
+  } else if (verb == "PUT") {
+    command.Action = Verb::Put;
+    command.Fields = ReadRecordFields(value, table);
+    if (!command.Fields.ForcedId) throw BatchFailure("PUT without RowID");
+    command.Id = *command.Fields.ForcedId;
+  } else if (verb == "DELETE") {
+    command.Action = Verb::Delete;
+    if (!value.IsInt64()) throw BatchFailure("DELETE without an ID");
+    command.Id = value.GetInt64();
+  } else if (verb == "SIMPLE") {
+    command.Action = Verb::Simple;
+    const std::vector<ColumnDef> columns = table.SimpleColumns();
+    if (!value.IsArray() || value.Size() != columns.size()) throw BatchFailure("SIMPLE needs every simple field");
+    for (rapidjson::SizeType i = 0; i < value.Size(); ++i) {
+      const int index = table.FieldIndex(columns[i].Name);
+      command.Fields.Values.emplace_back(&table.Columns[static_cast<size_t>(index)], JsonToSqlValue(value[i]));
+    }
+  } else {
+    throw BatchFailure("unknown command " + std::string(verb));
+  }
+  return command;
+}
+
+Batch ReadBatch(std::string_view body, const Route& route) {
+  rapidjson::Document document;
+  document.Parse(body.data(), body.size());
+  if (document.HasParseError()) throw BatchFailure("malformed JSON");
+  Batch batch;
+  const rapidjson::Value* items = &document;
+  int defaultTable = route.TableIndex;
+  batch.TableName = route.TableName;
+  const bool tableBound = document.IsObject();
+  if (tableBound) {
+    if (document.MemberCount() != 1) throw BatchFailure("a table-bound batch holds one table");
+    const auto& member = *document.MemberBegin();
+    defaultTable = TableOf(Text(member.name));
+    if (route.TableIndex != 0 && route.TableIndex != defaultTable) throw BatchFailure("the batch names another table");
+    batch.TableName = Text(member.name);
+    items = &member.value;
+  }
+  if (!items->IsArray()) throw BatchFailure("the batch is no array");
+  const auto& array = items->GetArray();
+  rapidjson::SizeType i = 0;
+  auto header = [&](std::string_view name, int& value) {
+    if (i + 1 < array.Size() && array[i].IsString() && Text(array[i]) == name) {
+      if (!array[i + 1].IsInt()) throw BatchFailure(std::string(name) + " is no integer");
+      value = array[i + 1].GetInt();
+      i += 2;
+    }
+  };
+  header("automaticTransactionPerRow", batch.RowsPerTransaction);
+  header("options", batch.Options);
+  for (; i < array.Size(); i += 2) {
+    if (i + 1 >= array.Size()) throw BatchFailure("a command without its value");
+    batch.Commands.push_back(ReadCommand(array[i], array[i + 1], defaultTable, tableBound));
+  }
+  return batch;
+}
+
+TableRight RightOf(Verb verb) {
+  switch (verb) {
+    case Verb::Post:
+    case Verb::Simple: return TableRight::Create;
+    case Verb::Put: return TableRight::Update;
+    case Verb::Delete: return TableRight::Delete;
+  }
+  return TableRight::Create;
+}
+
+HttpError BatchError(const Batch& batch, const std::string& reason) {
+  std::string object = "{\"msg\":";
+  AppendJsonString(object, "did break " + batch.TableName + " BATCH process");
+  object += ",\"EORMBatchException\":{\"ClassName\":\"EORMBatchException\",\"Message\":";
+  AppendJsonString(object, reason);
+  object += "}}";
+  return HttpError::WithObject(500, object, reason);
+}
+
+// One command's entry of the answer; SqliteError when the row failed.
+int64_t Execute(Database& db, const Batch& batch, const Command& command) {
+  const InsertMode mode = (batch.Options & kOptionInsertOrReplace) ? InsertMode::OrReplace
+                          : (batch.Options & kOptionInsertOrIgnore) ? InsertMode::OrIgnore
+                                                                    : InsertMode::Plain;
+  switch (command.Action) {
+    case Verb::Post:
+    case Verb::Simple: return InsertRecord(db, command.TableIndex, command.Fields, mode);
+    case Verb::Put: UpdateRecord(db, command.TableIndex, command.Id, command.Fields); return 200;
+    case Verb::Delete: DeleteRecord(db, command.TableIndex, command.Id); return 200;
+  }
+  return 0;
+}
+
+bool IsAdd(Verb verb) { return verb == Verb::Post || verb == Verb::Simple; }
+
+}  // namespace
+
+HttpResponse RunBatch(Database& db, ServerState& state, const Session& session, const HttpRequest& request,
+                      const Route& route) {
+  if (request.Method != "PUT" && request.Method != "POST") throw HttpError(400, "PUT/POST only");
+  Batch batch;
+  try {
+    batch = ReadBatch(request.Body, route);
+  } catch (const BatchFailure& failure) {
+    throw BatchError(batch, failure.what());
+  } catch (const HttpError& error) {
+    throw BatchError(batch, error.LogDetail());
+  }
+  for (const Command& command : batch.Commands) {
+    if (!session.Rights.Allows(RightOf(command.Action), command.TableIndex)) {
+      throw BatchError(batch, "no right on " + std::string(ServerTable(command.TableIndex).Name));
+    }
+  }
+
+  std::vector<int64_t> results;
+  const bool chunked = batch.RowsPerTransaction > 0 && batch.Commands.size() > 1;
+  state.Writes.RunLocked([&] {
+    if (chunked) db.Exec("BEGIN IMMEDIATE");
+    try {
+      int rowsInChunk = 0;
+      for (const Command& command : batch.Commands) {
+        try {
+          results.push_back(Execute(db, batch, command));
+        } catch (const SqliteError& error) {
+          if (batch.Options & kOptionStopOnFailure) throw BatchError(batch, sqlite3_errstr(error.Code()));
+          results.push_back(IsAdd(command.Action) ? 0 : 304);
+        }
+        if (chunked && ++rowsInChunk == batch.RowsPerTransaction) {
+          db.Exec("COMMIT");
+          db.Exec("BEGIN IMMEDIATE");
+          rowsInChunk = 0;
+        }
+      }
+      if (chunked) db.Exec("COMMIT");
+    } catch (...) {
+      // The chunk in progress is undone; the chunks committed before it stay.
+      if (chunked) sqlite3_exec(db.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+      throw;
+    }
+  });
+
+  HttpResponse response;
+  const bool allOk = std::all_of(results.begin(), results.end(), [](int64_t result) { return result == 200; });
+  if (allOk) {
+    response.Body = "[\"OK\"]";
+    return response;
+  }
+  response.Body = "[";
+  for (size_t i = 0; i < results.size(); ++i) {
+    if (i > 0) response.Body += ',';
+    AppendJsonInteger(response.Body, results[i]);
+  }
+  response.Body += ']';
+  return response;
+}

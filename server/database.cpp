@@ -1,0 +1,147 @@
+#include "database.h"
+
+#include "collations.h"
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 30'000;
+
+}  // namespace
+
+SqliteError::SqliteError(int code, const std::string& message) : std::runtime_error(message), code_(code) {}
+
+Statement::Statement(Statement&& other) noexcept : stmt_(other.stmt_) { other.stmt_ = nullptr; }
+
+Statement& Statement::operator=(Statement&& other) noexcept {
+  if (this != &other) {
+    sqlite3_finalize(stmt_);
+    stmt_ = other.stmt_;
+    other.stmt_ = nullptr;
+  }
+  return *this;
+}
+
+Statement::~Statement() { sqlite3_finalize(stmt_); }
+
+void Statement::Check(int rc) const {
+  if (rc != SQLITE_OK) throw SqliteError(rc, sqlite3_errmsg(sqlite3_db_handle(stmt_)));
+}
+
+void Statement::Bind(int index, const SqlValue& value) {
+  switch (value.Type) {
+    case SqlValue::Kind::Null: Check(sqlite3_bind_null(stmt_, index)); break;
+    case SqlValue::Kind::Integer: Check(sqlite3_bind_int64(stmt_, index, value.Integer)); break;
+    case SqlValue::Kind::Real: Check(sqlite3_bind_double(stmt_, index, value.Real)); break;
+    case SqlValue::Kind::Text:
+      Check(sqlite3_bind_text64(stmt_, index, value.Bytes.data(), value.Bytes.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
+      break;
+    case SqlValue::Kind::Blob:
+      Check(sqlite3_bind_blob64(stmt_, index, value.Bytes.data(), value.Bytes.size(), SQLITE_TRANSIENT));
+      break;
+  }
+}
+
+void Statement::Bind(int index, int64_t value) { Check(sqlite3_bind_int64(stmt_, index, value)); }
+
+void Statement::Bind(int index, std::string_view text) {
+  Check(sqlite3_bind_text64(stmt_, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
+}
+
+void Statement::BindAll(const std::vector<SqlValue>& values) {
+  const int count = sqlite3_bind_parameter_count(stmt_);
+  if (count != static_cast<int>(values.size())) {
+    throw SqliteError(SQLITE_RANGE, "the statement has " + std::to_string(count) + " placeholders for " +
+                                        std::to_string(values.size()) + " values");
+  }
+  for (int i = 1; i <= count; ++i) {
+    if (sqlite3_bind_parameter_name(stmt_, i) != nullptr) {
+      throw SqliteError(SQLITE_RANGE, "only nameless placeholders are accepted");
+    }
+    Bind(i, values[static_cast<size_t>(i - 1)]);
+  }
+}
+
+bool Statement::Step() {
+  const int rc = sqlite3_step(stmt_);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  throw SqliteError(rc, sqlite3_errmsg(sqlite3_db_handle(stmt_)));
+}
+
+void Statement::Reset() {
+  sqlite3_reset(stmt_);
+  sqlite3_clear_bindings(stmt_);
+}
+
+std::string_view Statement::ColumnText(int column) const {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+  return text ? std::string_view(text, static_cast<size_t>(sqlite3_column_bytes(stmt_, column))) : std::string_view();
+}
+
+Database::Database(const std::string& path) : authorizer_(std::make_unique<SqlAuthorizer>()) {
+  const int rc = sqlite3_open_v2(path.c_str(), &db_,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    const std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+    sqlite3_close(db_);
+    db_ = nullptr;
+    throw SqliteError(rc, message);
+  }
+  try {
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    // Text constants in double quotes ("Д") are how the client's SQL writes them.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 1, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    RegisterCollations(db_);
+    // WAL with a sync of the log at every commit: an acknowledged write survives a crash of
+    // the process and of the machine.
+    Exec("PRAGMA journal_mode=WAL");
+    Exec("PRAGMA synchronous=FULL");
+    Exec("PRAGMA foreign_keys=OFF");
+    sqlite3_set_authorizer(db_, SqlAuthorizer::Callback, authorizer_.get());
+  } catch (...) {
+    sqlite3_close(db_);
+    throw;
+  }
+}
+
+Database::~Database() { sqlite3_close(db_); }
+
+void Database::Exec(const char* sql) {
+  char* error = nullptr;
+  const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &error);
+  if (rc != SQLITE_OK) {
+    const std::string message = error ? error : sqlite3_errstr(rc);
+    sqlite3_free(error);
+    throw SqliteError(rc, message);
+  }
+}
+
+Statement Database::Prepare(std::string_view sql) {
+  authorizer_->ForServer();
+  sqlite3_stmt* stmt = nullptr;
+  const char* tail = nullptr;
+  const int rc = sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt, &tail);
+  if (rc != SQLITE_OK) throw SqliteError(rc, sqlite3_errmsg(db_));
+  return Statement(stmt);
+}
+
+Statement Database::PrepareForSession(std::string_view sql, const AccessRights& rights, SqlPurpose purpose,
+                                      std::string_view& tail) {
+  authorizer_->ForSession(rights, purpose);
+  sqlite3_stmt* stmt = nullptr;
+  const char* rest = nullptr;
+  const int rc = sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt, &rest);
+  if (rc != SQLITE_OK) {
+    const std::string message = sqlite3_errmsg(db_);
+    authorizer_->ForServer();
+    throw SqliteError(rc, message);
+  }
+  tail = sql.substr(static_cast<size_t>(rest - sql.data()));
+  return Statement(stmt);
+}

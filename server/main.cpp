@@ -1,0 +1,84 @@
+// register-server: the register's REST/JSON server on one SQLite file.
+
+#include <pthread.h>
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "database.h"
+#include "demo_seed.h"
+#include "http_server.h"
+#include "register_handler.h"
+#include "schema_setup.h"
+#include "server_options.h"
+#include "server_state.h"
+
+namespace {
+
+void PrepareFile(const ServerOptions& options) {
+  Database db(options.DatabasePath);
+  PrepareDatabase(db, options.AdminPassword);
+  if (options.SeedDemo && SeedDemoData(db)) std::fprintf(stderr, "register-server: demo data added\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ServerOptions options;
+  try {
+    const char* environmentPassword = std::getenv(kAdminPasswordVariable);
+    options = ParseServerOptions(std::vector<std::string>(argv + 1, argv + argc),
+                                 environmentPassword ? std::optional<std::string>(environmentPassword) : std::nullopt);
+  } catch (const std::invalid_argument& error) {
+    std::fprintf(stderr, "register-server: %s\nTry register-server --help.\n", error.what());
+    return 2;
+  }
+  if (options.ShowHelp) {
+    std::fputs(UsageText().c_str(), stdout);
+    return 0;
+  }
+
+  // SIGINT and SIGTERM reach the server's loop through a signalfd; every thread blocks them.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+  const int stopFd = signalfd(-1, &stopSignals, SFD_CLOEXEC);
+  if (stopFd < 0) {
+    std::perror("register-server: signalfd");
+    return 1;
+  }
+
+  try {
+    PrepareFile(options);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "register-server: cannot use the database \"%s\": %s\n", options.DatabasePath.c_str(),
+                 error.what());
+    return 1;
+  }
+  try {
+    ServerState state(ServerSettings{options.DatabasePath, options.ListLayout});
+    HttpServerOptions httpOptions;
+    httpOptions.BindAddress = options.BindAddress;
+    httpOptions.Port = options.Port;
+    httpOptions.WorkerCount = options.Workers;
+    HttpServer server(httpOptions, [&state] { return std::make_unique<RegisterHandler>(state); });
+    std::printf("register-server listening on %s:%d\n", server.Address().c_str(), server.Port());
+    std::fflush(stdout);
+    server.Run(stopFd);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "register-server: %s\n", error.what());
+    return 1;
+  }
+  close(stopFd);
+  std::fprintf(stderr, "register-server: stopped\n");
+  return 0;
+}

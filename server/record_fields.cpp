@@ -1,0 +1,69 @@
+#include "record_fields.h"
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include "base64.h"
+#include "http_error.h"
+#include "json_text.h"
+
+namespace {
+
+bool IsIdName(std::string_view name) {
+  return EqualsIgnoringAsciiCase(name, "ID") || EqualsIgnoringAsciiCase(name, "RowID");
+}
+
+}  // namespace
+
+SqlValue JsonToSqlValue(const rapidjson::Value& value) {
+  switch (value.GetType()) {
+    case rapidjson::kNullType: return SqlValue::MakeNull();
+    case rapidjson::kFalseType: return SqlValue::MakeInteger(0);
+    case rapidjson::kTrueType: return SqlValue::MakeInteger(1);
+    case rapidjson::kNumberType:
+      if (value.IsInt64()) return SqlValue::MakeInteger(value.GetInt64());
+      return SqlValue::MakeReal(value.GetDouble());
+    case rapidjson::kStringType: {
+      const std::string_view text(value.GetString(), value.GetStringLength());
+      if (text.starts_with(kBlobMarker)) {
+        auto bytes = DecodeBase64(text.substr(kBlobMarker.size()));
+        if (!bytes) throw HttpError(400, {}, "malformed BLOB value");
+        return SqlValue::MakeBlob(std::move(*bytes));
+      }
+      if (text.starts_with(kDateMarker)) return SqlValue::MakeText(std::string(text.substr(kDateMarker.size())));
+      return SqlValue::MakeText(std::string(text));
+    }
+    case rapidjson::kObjectType:
+    case rapidjson::kArrayType: {
+      rapidjson::StringBuffer buffer;
+      rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+      value.Accept(writer);
+      return SqlValue::MakeText(std::string(buffer.GetString(), buffer.GetSize()));
+    }
+  }
+  return SqlValue::MakeNull();
+}
+
+RecordFields ReadRecordFields(const rapidjson::Value& object, const TableDef& table) {
+  if (!object.IsObject()) throw HttpError(400, {}, "the record is no JSON object");
+  RecordFields fields;
+  for (const auto& member : object.GetObject()) {
+    const std::string_view name(member.name.GetString(), member.name.GetStringLength());
+    if (IsIdName(name)) {
+      if (!member.value.IsInt64()) throw HttpError(400, {}, "the record's ID is no integer");
+      fields.ForcedId = member.value.GetInt64();
+      continue;
+    }
+    const int index = table.FieldIndex(name);
+    if (index < 0) throw HttpError(400, {}, "no such column");
+    fields.Values.emplace_back(&table.Columns[static_cast<size_t>(index)], JsonToSqlValue(member.value));
+  }
+  return fields;
+}
+
+RecordFields ParseRecordFields(std::string_view json, const TableDef& table) {
+  rapidjson::Document document;
+  document.Parse(json.data(), json.size());
+  if (document.HasParseError()) throw HttpError(400, {}, "malformed JSON");
+  return ReadRecordFields(document, table);
+}

@@ -1,0 +1,131 @@
+#include "record_services.h"
+
+#include "http_error.h"
+#include "model_tables.h"
+#include "record_store.h"
+
+namespace {
+
+void Require(const Session& session, TableRight right, int tableIndex) {
+  if (session.Rights.Allows(right, tableIndex)) return;
+  if (right == TableRight::Read) throw HttpError(405, {}, "read right missing");
+  throw HttpError(403, {}, "write right missing");
+}
+
+bool IsBlank(std::string_view text) { return text.find_first_not_of(" \t\r\n") == std::string_view::npos; }
+
+HttpResponse Empty() { return HttpResponse(); }
+
+HttpResponse Add(Database& db, ServerState& state, const Session& session, const HttpRequest& request,
+                 const Route& route) {
+  Require(session, TableRight::Create, route.TableIndex);
+  const RecordFields fields = ParseRecordFields(request.Body, ServerTable(route.TableIndex));
+  int64_t id = 0;
+  try {
+    state.Writes.Run(db, [&] { id = InsertRecord(db, route.TableIndex, fields); });
+  } catch (const SqliteError& error) {
+    throw HttpError(400, {}, sqlite3_errstr(error.Code()));
+  }
+  HttpResponse response;
+  response.Status = 201;
+  response.Headers.emplace_back("Location", route.TableName + "/" + std::to_string(id));
+  return response;
+}
+
+HttpResponse Get(Database& db, const Session& session, const Route& route) {
+  Require(session, TableRight::Read, route.TableIndex);
+  auto json = RecordJson(db, route.TableIndex, route.Id);
+  if (!json) throw HttpError(404);
+  HttpResponse response;
+  response.Body = std::move(*json);
+  return response;
+}
+
+HttpResponse Update(Database& db, ServerState& state, const Session& session, const HttpRequest& request,
+                    const Route& route) {
+  Require(session, TableRight::Update, route.TableIndex);
+  if (IsBlank(request.Body)) return Empty();
+  const RecordFields fields = ParseRecordFields(request.Body, ServerTable(route.TableIndex));
+  try {
+    state.Writes.Run(db, [&] { UpdateRecord(db, route.TableIndex, route.Id, fields); });
+  } catch (const SqliteError& error) {
+    throw HttpError(400, {}, sqlite3_errstr(error.Code()));
+  }
+  return Empty();
+}
+
+HttpResponse Delete(Database& db, ServerState& state, const Session& session, const Route& route) {
+  Require(session, TableRight::Delete, route.TableIndex);
+  try {
+    state.Writes.Run(db, [&] { DeleteRecord(db, route.TableIndex, route.Id); });
+  } catch (const SqliteError& error) {
+    throw HttpError(400, {}, sqlite3_errstr(error.Code()));
+  }
+  return Empty();
+}
+
+const ColumnDef& BlobColumn(const Route& route) {
+  const TableDef& table = ServerTable(route.TableIndex);
+  const int index = table.FieldIndex(route.Name);
+  if (index < 0 || table.Columns[static_cast<size_t>(index)].Type != ColumnType::Blob) {
+    throw HttpError(400, {}, "no such BLOB field");
+  }
+  return table.Columns[static_cast<size_t>(index)];
+}
+
+HttpResponse GetBlob(Database& db, const Session& session, const Route& route) {
+  Require(session, TableRight::Read, route.TableIndex);
+  const ColumnDef& column = BlobColumn(route);
+  Statement statement = db.Prepare("SELECT " + std::string(column.Name) + " FROM " +
+                                   std::string(ServerTable(route.TableIndex).Name) + " WHERE RowID=?");
+  statement.Bind(1, route.Id);
+  if (!statement.Step()) throw HttpError(404);
+  HttpResponse response;
+  response.ContentType = "application/octet-stream";
+  const void* data = sqlite3_column_blob(statement.Handle(), 0);
+  response.Body.assign(static_cast<const char*>(data),
+                       static_cast<size_t>(sqlite3_column_bytes(statement.Handle(), 0)));
+  return response;
+}
+
+HttpResponse PutBlob(Database& db, ServerState& state, const Session& session, const HttpRequest& request,
+                     const Route& route) {
+  Require(session, TableRight::Update, route.TableIndex);
+  const ColumnDef& column = BlobColumn(route);
+  RecordFields fields;
+  fields.Values.emplace_back(&column, SqlValue::MakeBlob(request.Body));
+  try {
+    state.Writes.Run(db, [&] { UpdateRecord(db, route.TableIndex, route.Id, fields); });
+  } catch (const SqliteError& error) {
+    throw HttpError(400, {}, sqlite3_errstr(error.Code()));
+  }
+  return Empty();
+}
+
+}  // namespace
+
+HttpResponse ServeRecord(Database& db, ServerState& state, const Session& session, const HttpRequest& request,
+                         const Route& route) {
+  const std::string& method = request.Method;
+  switch (route.Type) {
+    case Route::Kind::Table:
+      if (method == "POST") return Add(db, state, session, request, route);
+      break;
+    case Route::Kind::Record:
+      if (method == "GET") return Get(db, session, route);
+      if (method == "PUT") return Update(db, state, session, request, route);
+      if (method == "DELETE") return Delete(db, state, session, route);
+      if (method == "POST") return Add(db, state, session, request, route);
+      break;
+    case Route::Kind::RecordField:
+      // The name only matters to GET and PUT; DELETE removes the record, POST adds one.
+      if (method == "GET") return GetBlob(db, session, route);
+      if (method == "PUT") return PutBlob(db, state, session, request, route);
+      if (method == "DELETE") return Delete(db, state, session, route);
+      if (method == "POST") return Add(db, state, session, request, route);
+      break;
+    default:
+      break;
+  }
+  throw HttpError(400, {}, "unsupported method for this URL");
+}

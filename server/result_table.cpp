@@ -1,0 +1,87 @@
+#include "result_table.h"
+
+#include <vector>
+
+#include "json_text.h"
+#include "records/record_schema.h"
+
+namespace {
+
+void AppendCompactHead(std::string& out, const std::vector<std::string>& names) {
+  out += "{\"fieldCount\":";
+  AppendJsonInteger(out, static_cast<int64_t>(names.size()));
+  out += ",\"values\":[";
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) out += ',';
+    AppendJsonString(out, names[i]);
+  }
+}
+
+}  // namespace
+
+std::string ResultColumnName(const Statement& statement, int column) {
+  const char* name = sqlite3_column_name(statement.Handle(), column);
+  const std::string_view text = name ? name : "";
+  if (EqualsIgnoringAsciiCase(text, "ID") || EqualsIgnoringAsciiCase(text, "RowID")) return "ID";
+  return std::string(text);
+}
+
+void AppendCell(std::string& out, const Statement& statement, int column) {
+  sqlite3_stmt* stmt = statement.Handle();
+  switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_INTEGER: AppendJsonInteger(out, sqlite3_column_int64(stmt, column)); break;
+    case SQLITE_FLOAT: AppendJsonDouble(out, sqlite3_column_double(stmt, column)); break;
+    case SQLITE_TEXT: AppendJsonString(out, statement.ColumnText(column)); break;
+    case SQLITE_BLOB: {
+      const void* data = sqlite3_column_blob(stmt, column);
+      const int size = sqlite3_column_bytes(stmt, column);
+      AppendJsonBlob(out, {static_cast<const char*>(data), static_cast<size_t>(size)});
+      break;
+    }
+    default: out += "null";
+  }
+}
+
+std::string WriteResultTable(Statement& statement, ResultLayout layout) {
+  const int columns = statement.ColumnCount();
+  std::vector<std::string> names;
+  for (int i = 0; i < columns; ++i) names.push_back(ResultColumnName(statement, i));
+
+  std::string out;
+  bool hasRow = statement.Step();
+  if (layout == ResultLayout::Expanded && hasRow) {
+    std::vector<std::string> keys;
+    for (const std::string& name : names) {
+      std::string key;
+      AppendJsonString(key, name);
+      keys.push_back(key + ':');
+    }
+    out += '[';
+    bool first = true;
+    for (; hasRow; hasRow = statement.Step()) {
+      out += first ? "{" : ",{";
+      first = false;
+      for (int i = 0; i < columns; ++i) {
+        if (i > 0) out += ',';
+        out += keys[static_cast<size_t>(i)];
+        AppendCell(out, statement, i);
+      }
+      out += '}';
+    }
+    out += "]\n";
+    return out;
+  }
+  AppendCompactHead(out, names);
+  int64_t rows = 0;
+  for (; hasRow; hasRow = statement.Step()) {
+    for (int i = 0; i < columns; ++i) {
+      out += ',';
+      AppendCell(out, statement, i);
+    }
+    ++rows;
+  }
+  out += "],\"rowCount\":";
+  AppendJsonInteger(out, rows);
+  out += "}\n";
+  return out;
+}

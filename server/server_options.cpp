@@ -1,0 +1,83 @@
+#include "server_options.h"
+
+#include <charconv>
+#include <stdexcept>
+
+namespace {
+
+int ParseNumber(const std::string& option, const std::string& text, int low, int high) {
+  int value = 0;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (result.ec != std::errc() || result.ptr != text.data() + text.size() || value < low || value > high) {
+    throw std::invalid_argument(option + " needs a number from " + std::to_string(low) + " to " +
+                                std::to_string(high) + ", not \"" + text + "\"");
+  }
+  return value;
+}
+
+}  // namespace
+
+ServerOptions ParseServerOptions(const std::vector<std::string>& arguments,
+                                 const std::optional<std::string>& environmentPassword) {
+  ServerOptions options;
+  if (environmentPassword) options.AdminPassword = *environmentPassword;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    std::string option = arguments[i];
+    std::optional<std::string> inlineValue;
+    if (const size_t equals = option.find('='); option.starts_with("--") && equals != std::string::npos) {
+      inlineValue = option.substr(equals + 1);
+      option.resize(equals);
+    }
+    auto value = [&]() -> std::string {
+      if (inlineValue) return *inlineValue;
+      if (i + 1 >= arguments.size()) throw std::invalid_argument(option + " needs a value");
+      return arguments[++i];
+    };
+    auto noValue = [&] {
+      if (inlineValue) throw std::invalid_argument(option + " takes no value");
+    };
+    if (option == "--bind") {
+      options.BindAddress = value();
+      if (options.BindAddress.empty()) throw std::invalid_argument("--bind needs an address");
+    } else if (option == "--port") {
+      options.Port = ParseNumber(option, value(), 0, 65535);
+    } else if (option == "--db") {
+      options.DatabasePath = value();
+      if (options.DatabasePath.empty()) throw std::invalid_argument("--db needs a file name");
+    } else if (option == "--admin-password") {
+      options.AdminPassword = value();
+    } else if (option == "--seed-demo") {
+      noValue();
+      options.SeedDemo = true;
+    } else if (option == "--compact") {
+      noValue();
+      options.ListLayout = ResultLayout::Compact;
+    } else if (option == "--workers") {
+      options.Workers = ParseNumber(option, value(), 1, 256);
+    } else if (option == "--help" || option == "-h") {
+      noValue();
+      options.ShowHelp = true;
+    } else {
+      throw std::invalid_argument("unknown option \"" + arguments[i] + "\"");
+    }
+  }
+  if (options.AdminPassword.empty()) throw std::invalid_argument("the administrator password is empty");
+  return options;
+}
+
+std::string UsageText() {
+  return "Usage: register-server [options]\n"
+         "Serves the register over the REST/JSON protocol, stored in one SQLite file.\n"
+         "\n"
+         "  --bind ADDRESS           address to listen on (default 127.0.0.1)\n"
+         "  --port N                 TCP port (default 8078; 0 takes a free port)\n"
+         "  --db FILE                database file, created when missing (default register.db)\n"
+         "  --admin-password TEXT    password of the user Admin (default: the environment\n"
+         "                           variable ORVISTA_ADMIN_PASSWORD, else the built-in one)\n"
+         "  --seed-demo              fill a database without medical organisations with demo data\n"
+         "  --compact                answer list queries in the compact layout\n"
+         "  --workers N              threads answering requests (default 8)\n"
+         "  --help                   show this text\n"
+         "\n"
+         "Prints \"register-server listening on ADDRESS:PORT\" when ready; SIGTERM or SIGINT stops it.\n";
+}

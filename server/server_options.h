@@ -1,0 +1,31 @@
+#pragma once
+// The command line of register-server.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "result_table.h"
+
+// The built-in administrator password, used when neither --admin-password nor the
+// environment variable ORVISTA_ADMIN_PASSWORD gives one.
+inline constexpr const char* kDefaultAdminPassword = "quarlet";
+inline constexpr const char* kAdminPasswordVariable = "ORVISTA_ADMIN_PASSWORD";
+
+struct ServerOptions {
+  std::string BindAddress = "127.0.0.1";
+  int Port = 8078;
+  std::string DatabasePath = "register.db";
+  std::string AdminPassword = kDefaultAdminPassword;
+  bool SeedDemo = false;
+  ResultLayout ListLayout = ResultLayout::Expanded;
+  int Workers = 8;
+  bool ShowHelp = false;
+};
+
+// Throws std::invalid_argument with a message for the user when an option is unknown or
+// malformed. `environmentPassword` is the value of ORVISTA_ADMIN_PASSWORD, if set.
+ServerOptions ParseServerOptions(const std::vector<std::string>& arguments,
+                                 const std::optional<std::string>& environmentPassword);
+
+std::string UsageText();

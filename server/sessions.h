@@ -1,0 +1,65 @@
+#pragma once
+// The open sessions: created by a successful login, found again by the session_signature
+// parameter that ends every later URL, closed by the client or after the group's idle
+// timeout.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "access_rights.h"
+
+struct Session {
+  uint32_t Id = 0;
+  uint32_t PrivateKey = 0;  // crc32(result text || password hash)
+  int64_t UserId = 0;
+  std::string LogonName;
+  int64_t GroupId = 0;
+  AccessRights Rights;
+  int TimeoutMinutes = 60;
+};
+
+struct SessionUser {
+  int64_t UserId = 0;
+  std::string LogonName;
+  std::string PasswordHashHexa;
+  int64_t GroupId = 0;
+  AccessRights Rights;
+  int TimeoutMinutes = 60;
+};
+
+class SessionStore {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  // `now` is the clock of the idle timeouts.
+  explicit SessionStore(std::function<Clock::time_point()> now = Clock::now);
+
+  // Opens a session and returns it with the login answer's "result" text "<id>+<key text>".
+  std::pair<Session, std::string> Open(const SessionUser& user);
+  // The session whose valid signature ends `url` (the target without its leading "/");
+  // refreshes its idle timer and newest timestamp. Nothing for a missing, malformed, forged or
+  // stale signature, or an unknown or expired session.
+  std::optional<Session> Authenticate(std::string_view url);
+  void Close(uint32_t sessionId);
+  bool HasOpenSession(int64_t userId);
+
+ private:
+  struct Entry {
+    Session Value;
+    uint32_t NewestTimestamp = 0;
+    Clock::time_point LastAccess;
+  };
+  bool Expired(const Entry& entry, Clock::time_point now) const;
+  void DropExpired(Clock::time_point now);
+
+  std::mutex mutex_;
+  std::unordered_map<uint32_t, Entry> sessions_;
+  uint32_t counter_ = 0;
+  std::function<Clock::time_point()> now_;
+};

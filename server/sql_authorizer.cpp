@@ -1,0 +1,63 @@
+#include "sql_authorizer.h"
+
+#include <sqlite3.h>
+
+#include <string_view>
+
+#include "model_tables.h"
+#include "records/record_schema.h"
+
+void SqlAuthorizer::ForSession(const AccessRights& rights, SqlPurpose purpose) {
+  rights_ = &rights;
+  purpose_ = purpose;
+  readDenied_ = otherDenied_ = readsModelTable_ = false;
+}
+
+void SqlAuthorizer::ForServer() {
+  rights_ = nullptr;
+  readDenied_ = otherDenied_ = readsModelTable_ = false;
+}
+
+int SqlAuthorizer::Callback(void* self, int action, const char* first, const char* second, const char*,
+                            const char*) {
+  return static_cast<SqlAuthorizer*>(self)->Decide(action, first, second);
+}
+
+int SqlAuthorizer::Deny(bool read) {
+  (read ? readDenied_ : otherDenied_) = true;
+  return SQLITE_DENY;
+}
+
+int SqlAuthorizer::Decide(int action, const char* first, const char* second) {
+  if (rights_ == nullptr) return SQLITE_OK;
+  switch (action) {
+    case SQLITE_SELECT:
+    case SQLITE_RECURSIVE:
+      return SQLITE_OK;
+    case SQLITE_FUNCTION: {
+      const std::string_view name = second ? second : "";
+      if (EqualsIgnoringAsciiCase(name, "load_extension") || EqualsIgnoringAsciiCase(name, "fts3_tokenizer")) {
+        return Deny(false);
+      }
+      return SQLITE_OK;
+    }
+    case SQLITE_READ: {
+      const int table = ModelTableIndex(first ? first : "");
+      if (table == 0) return rights_->Has(AccessRights::kSelectWithoutTable) ? SQLITE_OK : Deny(true);
+      readsModelTable_ = true;
+      return rights_->Allows(TableRight::Read, table) ? SQLITE_OK : Deny(true);
+    }
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE: {
+      const int table = ModelTableIndex(first ? first : "");
+      if (purpose_ != SqlPurpose::Execute || table == 0) return Deny(false);
+      const TableRight right = action == SQLITE_INSERT   ? TableRight::Create
+                               : action == SQLITE_UPDATE ? TableRight::Update
+                                                         : TableRight::Delete;
+      return rights_->Allows(right, table) ? SQLITE_OK : Deny(false);
+    }
+    default:
+      return Deny(false);
+  }
+}

@@ -1,0 +1,35 @@
+#pragma once
+// What a session's SQL may do, decided by SQLite's authorizer while a statement is prepared.
+// List queries may read the tables the group may read; executed statements may also insert,
+// update and delete where the group may. Schema changes, pragmas, transactions, ATTACH and the
+// functions that reach outside the database are refused to every session.
+
+#include "access_rights.h"
+
+enum class SqlPurpose { ListQuery, Execute };
+
+class SqlAuthorizer {
+ public:
+  // A session's statement is prepared next.
+  void ForSession(const AccessRights& rights, SqlPurpose purpose);
+  // The server's own statements: everything allowed.
+  void ForServer();
+
+  bool ReadDenied() const { return readDenied_; }
+  bool OtherDenied() const { return otherDenied_; }
+  bool ReadsModelTable() const { return readsModelTable_; }
+
+  // The sqlite3_set_authorizer callback; `self` is the SqlAuthorizer.
+  static int Callback(void* self, int action, const char* first, const char* second, const char* database,
+                      const char* trigger);
+
+ private:
+  int Decide(int action, const char* first, const char* second);
+  int Deny(bool read);
+
+  const AccessRights* rights_ = nullptr;
+  SqlPurpose purpose_ = SqlPurpose::ListQuery;
+  bool readDenied_ = false;
+  bool otherDenied_ = false;
+  bool readsModelTable_ = false;
+};

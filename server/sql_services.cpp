@@ -1,0 +1,82 @@
+#include "sql_services.h"
+
+#include "http_error.h"
+
+namespace {
+
+struct PreparedSql {
+  Statement Stmt;
+  std::vector<SqlValue> Parameters;
+};
+
+bool IsBlankOrNull(std::string_view sql) {
+  return sql.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
+// The single statement of a session's SQL with its inline parameters extracted. Throws
+// HttpError `failureStatus` when it cannot be prepared or another statement follows, 405
+// when a read was refused.
+PreparedSql PrepareSessionSql(Database& db, const Session& session, std::string_view sql, SqlPurpose purpose,
+                              int failureStatus) {
+  if (sql.find('\0') != std::string_view::npos) throw HttpError(failureStatus, {}, "NUL byte in the SQL text");
+  ExtractedSql extracted = ExtractInlineParameters(sql);
+  PreparedSql prepared{Statement(), std::move(extracted.Parameters)};
+  std::string_view tail;
+  try {
+    prepared.Stmt = db.PrepareForSession(extracted.Sql, session.Rights, purpose, tail);
+  } catch (const SqliteError& error) {
+    if (db.Authorizer().ReadDenied()) throw HttpError(405, {}, "read right missing");
+    throw HttpError(failureStatus, {}, sqlite3_errstr(error.Code()));
+  }
+  if (!prepared.Stmt) throw HttpError(failureStatus, {}, "no SQL statement");
+  if (!db.Authorizer().ReadsModelTable() && !session.Rights.Has(AccessRights::kSelectWithoutTable) &&
+      purpose == SqlPurpose::ListQuery) {
+    throw HttpError(405, {}, "select without table");
+  }
+  std::string_view rest;
+  try {
+    if (db.PrepareForSession(tail, session.Rights, purpose, rest)) {
+      throw HttpError(failureStatus, {}, "more than one statement");
+    }
+  } catch (const SqliteError&) {
+    throw HttpError(failureStatus, {}, "more than one statement");
+  }
+  return prepared;
+}
+
+}  // namespace
+
+HttpResponse RunListQuery(Database& db, const Session& session, std::string_view sql, ResultLayout layout) {
+  if (IsBlankOrNull(sql)) throw HttpError(400, {}, "no SQL");
+  PreparedSql prepared = PrepareSessionSql(db, session, sql, SqlPurpose::ListQuery, 400);
+  if (!sqlite3_stmt_readonly(prepared.Stmt.Handle()) || prepared.Stmt.ColumnCount() == 0) {
+    throw HttpError(400, {}, "not a read-only query");
+  }
+  HttpResponse response;
+  try {
+    prepared.Stmt.BindAll(prepared.Parameters);
+    response.Body = WriteResultTable(prepared.Stmt, layout);
+  } catch (const SqliteError& error) {
+    throw HttpError(400, {}, sqlite3_errstr(error.Code()));
+  }
+  return response;
+}
+
+HttpResponse ExecuteStatement(Database& db, ServerState& state, const Session& session, std::string_view sql) {
+  if (!session.Rights.Has(AccessRights::kRunAnySql)) throw HttpError(400, {}, "no right to run SQL");
+  const size_t first = sql.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos || sql[first] == '[' || sql[first] == '{') {
+    throw HttpError(403, {}, "no SQL statement");
+  }
+  state.Writes.Run(db, [&] {
+    PreparedSql prepared = PrepareSessionSql(db, session, sql, SqlPurpose::Execute, 403);
+    try {
+      prepared.Stmt.BindAll(prepared.Parameters);
+      while (prepared.Stmt.Step()) {
+      }
+    } catch (const SqliteError& error) {
+      throw HttpError(403, {}, sqlite3_errstr(error.Code()));
+    }
+  });
+  return HttpResponse();
+}

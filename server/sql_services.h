@@ -1,0 +1,17 @@
+#pragma once
+// SQL sent by a session: list queries (GET root) and executed statements (POST root).
+
+#include <string_view>
+
+#include "database.h"
+#include "http_message.h"
+#include "server_state.h"
+#include "sessions.h"
+
+// Runs one read-only statement and answers with its rows. 405 when the group may not read a
+// table it names (or names none without the right to), 400 for anything else refused.
+HttpResponse RunListQuery(Database& db, const Session& session, std::string_view sql, ResultLayout layout);
+
+// Runs one statement inside a transaction; only for groups with the right to run any SQL
+// (400 otherwise), 403 when it fails.
+HttpResponse ExecuteStatement(Database& db, ServerState& state, const Session& session, std::string_view sql);

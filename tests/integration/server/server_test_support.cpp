@@ -1,0 +1,96 @@
+#include "server_test_support.h"
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include "platform/rest/protocol/authentication.h"
+
+namespace {
+
+std::string ToText(const rapidjson::Value& value) {
+  rapidjson::StringBuffer buffer;
+  rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+  value.Accept(writer);
+  return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+}  // namespace
+
+std::vector<Row> ParseRows(const std::string& body) {
+  rapidjson::Document document;
+  document.Parse(body.c_str(), body.size());
+  std::vector<Row> rows;
+  if (document.HasParseError()) {
+    ADD_FAILURE() << "not JSON: " << body;
+    return rows;
+  }
+  if (document.IsArray()) {
+    for (const auto& item : document.GetArray()) {
+      Row row;
+      for (const auto& member : item.GetObject()) row[member.name.GetString()] = ToText(member.value);
+      rows.push_back(row);
+    }
+    return rows;
+  }
+  const int fields = document["fieldCount"].GetInt();
+  const auto& values = document["values"];
+  for (rapidjson::SizeType i = static_cast<rapidjson::SizeType>(fields); i < values.Size();) {
+    Row row;
+    for (int field = 0; field < fields; ++field, ++i) {
+      row[values[static_cast<rapidjson::SizeType>(field)].GetString()] = ToText(values[i]);
+    }
+    rows.push_back(row);
+  }
+  EXPECT_EQ(document["rowCount"].GetInt(), static_cast<int>(rows.size()));
+  return rows;
+}
+
+Row ParseObject(const std::string& body) {
+  rapidjson::Document document;
+  document.Parse(body.c_str(), body.size());
+  Row row;
+  if (document.HasParseError() || !document.IsObject()) {
+    ADD_FAILURE() << "not a JSON object: " << body;
+    return row;
+  }
+  for (const auto& member : document.GetObject()) row[member.name.GetString()] = ToText(member.value);
+  return row;
+}
+
+std::string JsonText(const std::string& text) {
+  rapidjson::Value value(text.c_str(), static_cast<rapidjson::SizeType>(text.size()));
+  return ToText(value);
+}
+
+std::unique_ptr<ProtocolTestClient> ServerTest::Admin() {
+  auto client = NewClient();
+  const auto answer = client->Login("Admin", server_.AdminPassword());
+  EXPECT_EQ(answer.Status, 200) << answer.Body;
+  return client;
+}
+
+int64_t ServerTest::AddedId(const ProtocolTestClient::Answer& answer) {
+  if (answer.Status != 201) return 0;
+  const std::string location = answer.Header("Location");
+  return std::stoll(location.substr(location.rfind('/') + 1));
+}
+
+int64_t ServerTest::AddUser(ProtocolTestClient& admin, const std::string& name, const std::string& password) {
+  const int64_t mo = AddedId(admin.Call("POST", "root/MO", "{\"Name\":" + JsonText(name) + ",\"Login\":" +
+                                                               JsonText(name) + ",\"Actual\":true}"));
+  EXPECT_GT(mo, 0);
+  const int64_t user = AddedId(admin.Call(
+      "POST", "root/AuthUser",
+      "{\"LogonName\":" + JsonText(name) + ",\"DisplayName\":" + JsonText(name) + ",\"PasswordHashHexa\":\"" +
+          protocol::PasswordHashHexa(password) + "\",\"GroupRights\":3,\"MO\":" + std::to_string(mo) +
+          ",\"Role\":1,\"MOReadOnly\":0,\"DateB\":\"2014-01-01\",\"DateE\":\"\"}"));
+  EXPECT_GT(user, 0);
+  return mo;
+}
+
+std::unique_ptr<ProtocolTestClient> ServerTest::LoggedIn(const std::string& name, const std::string& password) {
+  auto client = NewClient();
+  const auto answer = client->Login(name, password);
+  EXPECT_EQ(answer.Status, 200) << answer.Body;
+  return client;
+}

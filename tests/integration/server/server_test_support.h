@@ -1,0 +1,42 @@
+#pragma once
+// What the server's integration tests share: a running server per test and JSON helpers.
+
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "protocol_test_client.h"
+#include "running_server.h"
+
+// A cell of a list answer, kept as its JSON text ("17", "\"x\"", "null").
+using Row = std::map<std::string, std::string>;
+
+// The rows of a list answer in either layout.
+std::vector<Row> ParseRows(const std::string& body);
+// The members of a JSON object, each as its JSON text.
+Row ParseObject(const std::string& body);
+// A JSON text of a string.
+std::string JsonText(const std::string& text);
+
+class ServerTest : public ::testing::Test {
+ protected:
+  explicit ServerTest(RunningServer::Options options = {}) : server_(std::move(options)) {}
+
+  std::unique_ptr<ProtocolTestClient> NewClient() {
+    return std::make_unique<ProtocolTestClient>(server_.Host(), server_.Port());
+  }
+  // A client logged in as the administrator.
+  std::unique_ptr<ProtocolTestClient> Admin();
+  // Adds a user of group 3 (User) with its MO whose Login is the same name; returns the MO's ID.
+  int64_t AddUser(ProtocolTestClient& admin, const std::string& name, const std::string& password);
+  // A client logged in as that user.
+  std::unique_ptr<ProtocolTestClient> LoggedIn(const std::string& name, const std::string& password);
+  // The ID at the end of a 201 answer's Location; 0 for any other answer.
+  static int64_t AddedId(const ProtocolTestClient::Answer& answer);
+
+  RunningServer server_;
+};

@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include "database.h"
+#include "result_table.h"
+
+namespace {
+
+// The two rows of the protocol's list example.
+class ExampleRows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db_.Exec("CREATE TABLE Items (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT, Qty INTEGER, Price FLOAT,"
+             " Created TEXT, Pic BLOB, Flag INTEGER, Note TEXT)");
+    db_.Exec("INSERT INTO Items (Name, Qty, Price, Created, Pic, Flag, Note) VALUES"
+             " ('it''s \"x\"', 3, 1.5, '2024-01-31T10:20:30', x'010203', 1, NULL),"
+             " ('Ваня', -7, 0.1, '2024-01-31', x'', 0, 'line1' || char(10) || 'line2')");
+  }
+  std::string Table(const std::string& sql, ResultLayout layout) {
+    Statement statement = db_.Prepare(sql);
+    return WriteResultTable(statement, layout);
+  }
+  Database db_{":memory:"};
+};
+
+TEST_F(ExampleRows, CompactLayout) {
+  EXPECT_EQ(Table("SELECT * FROM Items", ResultLayout::Compact),
+            "{\"fieldCount\":8,\"values\":[\"ID\",\"Name\",\"Qty\",\"Price\",\"Created\",\"Pic\",\"Flag\",\"Note\","
+            "1,\"it's \\\"x\\\"\",3,1.5,\"2024-01-31T10:20:30\",\"\xEF\xBF\xB0" "AQID\",1,null,"
+            "2,\"Ваня\",-7,0.1,\"2024-01-31\",null,0,\"line1\\nline2\"],\"rowCount\":2}\n");
+}
+
+TEST_F(ExampleRows, ExpandedLayout) {
+  EXPECT_EQ(Table("SELECT * FROM Items", ResultLayout::Expanded),
+            "[{\"ID\":1,\"Name\":\"it's \\\"x\\\"\",\"Qty\":3,\"Price\":1.5,\"Created\":\"2024-01-31T10:20:30\","
+            "\"Pic\":\"\xEF\xBF\xB0" "AQID\",\"Flag\":1,\"Note\":null},"
+            "{\"ID\":2,\"Name\":\"Ваня\",\"Qty\":-7,\"Price\":0.1,\"Created\":\"2024-01-31\",\"Pic\":null,"
+            "\"Flag\":0,\"Note\":\"line1\\nline2\"}]\n");
+}
+
+TEST_F(ExampleRows, ZeroRowsComeCompactInBothLayouts) {
+  const std::string expected = "{\"fieldCount\":2,\"values\":[\"ID\",\"Name\"],\"rowCount\":0}\n";
+  EXPECT_EQ(Table("SELECT ID, Name FROM Items WHERE Qty > 100", ResultLayout::Expanded), expected);
+  EXPECT_EQ(Table("SELECT ID, Name FROM Items WHERE Qty > 100", ResultLayout::Compact), expected);
+}
+
+TEST_F(ExampleRows, TheRowIdColumnIsNamedID) {
+  EXPECT_EQ(Table("SELECT i.id, RowID, Name AS id, ID AS RowID, Qty AS identity FROM Items i WHERE Qty = 3",
+                  ResultLayout::Expanded),
+            "[{\"ID\":1,\"ID\":1,\"ID\":\"it's \\\"x\\\"\",\"ID\":1,\"identity\":3}]\n");
+}
+
+}  // namespace
