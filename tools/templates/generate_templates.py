@@ -58,12 +58,17 @@ def write_headings(sheet, first_row, rows):
         sheet.row(r).height = 3 * 13 * TWIPS_PER_POINT if offset == len(rows) - 1 else 2 * 13 * TWIPS_PER_POINT
 
 
+def heading_width(rows):
+    return max(sum(cols for _, cols, _ in heading_entries(row)) for row in rows)
+
+
 def write_sheet(book, spec):
     sheet = book.add_sheet(spec['name'])
     widths = spec['widths']
     row = 0
     if 'title' in spec:
-        sheet.write_merge(0, 0, 0, len(widths) - 1, spec['title'], TITLE)
+        # The title spans the heading columns only: the builders measure the used range.
+        sheet.write_merge(0, 0, 0, heading_width(spec['headings']) - 1, spec['title'], TITLE)
         sheet.row(0).height_mismatch = True
         sheet.row(0).height = 24 * TWIPS_PER_POINT
         row = 1

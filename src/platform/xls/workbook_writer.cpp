@@ -21,6 +21,11 @@ constexpr size_t kMinimumStreamSize = 4096;
 constexpr size_t kMergedAreasPerRecord = 1026;
 constexpr int kRowsPerBlock = 32;
 constexpr uint16_t kWindow2 = 0x023E;
+constexpr uint16_t kCustomHeight = 0x0040;
+constexpr double kDefaultColumnWidth = 8.43;
+constexpr double kCharacterWidthFactor = 1.1;
+constexpr double kLineSpacing = 1.3;
+constexpr double kMaxRowHeight = 8190;
 
 // Appends records to the workbook stream.
 class StreamWriter {
@@ -339,17 +344,56 @@ class WorkbookWriter {
         last = int(c);
       }
     if (!row.info.present && first < 0) return;
+    uint16_t height = row.info.present ? row.info.height : sheet.defaultRowHeight;
+    uint16_t flags = row.info.present ? row.info.flags : 0x0100;
+    // Readers keep a row's stored height, so a row that has no height of its own is made
+    // as tall as its wrapped texts need.
+    if (!(flags & kCustomHeight)) {
+      if (uint16_t needed = WrappedTextHeight(sheet, row); needed > height) {
+        height = needed;
+        flags |= kCustomHeight;
+      }
+    }
     Bytes data;
     ByteWriter w(data);
     w.U16(uint16_t(r));
     w.U16(uint16_t(first < 0 ? 0 : first));
     w.U16(uint16_t(first < 0 ? 0 : last + 1));
-    w.U16(row.info.present ? row.info.height : sheet.defaultRowHeight);
+    w.U16(height);
     w.U16(0);
     w.U16(0);
-    w.U16(row.info.present ? row.info.flags : 0x0100);
+    w.U16(flags);
     w.U16(row.info.present ? row.info.xf : 0x0F);
     out_.Record(kRow, data);
+  }
+
+  // The height in twips that the row's wrapped texts take, estimated from their line feeds,
+  // their length, the column widths and the fonts; 0 when no cell wraps.
+  uint16_t WrappedTextHeight(const SheetData& sheet, const Row& row) {
+    double tallest = 0;
+    for (size_t c = 0; c < row.cells.size(); ++c) {
+      const Cell& cell = row.cells[c];
+      if (cell.kind != CellKind::kText) continue;
+      const XfBytes& xf = book_.styles.Xfs()[book_.styles.UsableXf(cell.xf)];
+      if (!(xf[6] & 0x08)) continue;
+      double width = kDefaultColumnWidth;
+      for (const ColumnInfo& info : sheet.columns)
+        if (c >= info.first && c <= info.last) width = info.width / 256.0;
+      std::u16string text = Utf8ToUtf16(book_.strings.At(cell.index).text);
+      while (!text.empty() && text.back() == u'\n') text.pop_back();
+      int lines = 0;
+      size_t start = 0;
+      for (;;) {
+        size_t end = text.find(u'\n', start);
+        size_t length = (end == std::u16string::npos ? text.size() : end) - start;
+        lines += std::max(1, int(std::ceil(length * kCharacterWidthFactor / std::max(width, 1.0))));
+        if (end == std::u16string::npos) break;
+        start = end + 1;
+      }
+      double fontHeight = Get16(book_.styles.FontAt(Get16(xf.data())).data());
+      tallest = std::max(tallest, lines * fontHeight * kLineSpacing);
+    }
+    return uint16_t(std::min(tallest, kMaxRowHeight));
   }
 
   void WriteCell(const SheetData& sheet, size_t r, size_t c, const Cell& cell) {
