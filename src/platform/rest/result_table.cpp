@@ -1,5 +1,9 @@
 #include "platform/rest/result_table.h"
 
+// Vector scanning of strings and blanks; every x86-64 processor has SSE2.
+#if defined(__SSE2__) && !defined(RAPIDJSON_SSE2)
+#define RAPIDJSON_SSE2
+#endif
 #include <rapidjson/reader.h>
 
 #include <limits>
@@ -23,6 +27,15 @@ bool LooksLikeIsoDateTime(std::string_view text) {
 }
 
 bool IsBlobText(std::string_view text) { return text.substr(0, 3) == "\xEF\xBF\xB0"; }
+
+// Column names are short: a loop beats a call to memcmp.
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return EqualsIgnoringAsciiCase(a.substr(i), b.substr(i));
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -114,7 +127,7 @@ class TSQLTableJSON::Builder : public rapidjson::BaseReaderHandler<rapidjson::UT
     if (fieldInRow_ >= names_.size()) return false;
     const Cell& expected = cells_[fieldInRow_];
     const std::string_view expectedName(base_ + expected.Offset, expected.Length);
-    return expectedName == key || EqualsIgnoringAsciiCase(expectedName, key);
+    return SameName(expectedName, key);
   }
 
   // The counts the answer stated; -1 when it did not.
@@ -222,6 +235,8 @@ std::unique_ptr<TSQLTableJSON> TSQLTableJSON::ParseAs(std::string json, bool sin
   std::unique_ptr<TSQLTableJSON> table(new TSQLTableJSON);
   table->buffer_ = std::move(json);
   char* base = table->buffer_.data();
+  // About one cell for every 16 bytes of a typical list: few reallocations on large answers.
+  table->cells_.reserve(table->buffer_.size() / 16);
   Builder builder(base, singleRecord, table->cells_);
   rapidjson::InsituStringStream stream(base);
   rapidjson::Reader reader;
