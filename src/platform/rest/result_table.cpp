@@ -234,6 +234,9 @@ std::unique_ptr<TSQLTableJSON> TSQLTableJSON::ParseAs(std::string json, bool sin
   if (json.size() >= std::numeric_limits<uint32_t>::max()) return nullptr;
   std::unique_ptr<TSQLTableJSON> table(new TSQLTableJSON);
   table->buffer_ = std::move(json);
+  // The vector scan reads whole 16-byte blocks: the one holding the end must lie inside the
+  // buffer. The first zero ends the parse.
+  table->buffer_.append(16, '\0');
   char* base = table->buffer_.data();
   // About one cell for every 16 bytes of a typical list: few reallocations on large answers.
   table->cells_.reserve(table->buffer_.size() / 16);
