@@ -69,8 +69,11 @@ class Range {
   // is a formula the library understands, an empty text empties the cell, a leading
   // apostrophe is dropped, and a line feed turns wrapping on.
   void SetValue(const CellValue& value) const;
+  void SetValue(const std::string& text) const { SetValue(CellValue(text)); }
   void SetValue(const char* text) const { SetValue(CellValue(std::string(text))); }
+  void SetValue(double number) const { SetValue(CellValue(number)); }
   void SetValue(int number) const { SetValue(CellValue(double(number))); }
+  void SetValue(bool flag) const { SetValue(CellValue(flag)); }
   // Stores a date (days since 1899-12-30) and gives the cell a date format when it has none.
   void SetDate(double serial) const;
   // The formula of the top left cell as text ("=SUM(C3:D3)"); none when it holds no formula

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "platform/xls/book_data.h"
+#include "platform/xls/cell_values.h"
 #include "platform/xls/workbook_reader.h"
 #include "platform/xls/workbook_writer.h"
 
@@ -50,7 +51,10 @@ int Workbook::Load(std::span<const uint8_t> file) {
     lastError_ = error.what();
     return kOpenBadContent;
   }
-  for (auto& sheet : book_->sheets) sheets_.sheets_.push_back(std::make_unique<Worksheet>(*book_, *sheet));
+  for (auto& sheet : book_->sheets) {
+    if (sheet->IsWorksheet()) RecalculateFormulas(*book_, *sheet);
+    sheets_.sheets_.push_back(std::make_unique<Worksheet>(*book_, *sheet));
+  }
   return kOpenOk;
 }
 

@@ -203,6 +203,7 @@ class WorkbookReader {
     if (!cursor.Next(record)) throw FormatError("a sheet is truncated");
     CheckBof(record, 0);
     sheet.bof.assign(record.data.begin(), record.data.end());
+    if (Get16(record.data.data() + 2) == kGlobalsSubstream) throw FormatError("a sheet's position points at no sheet");
     if (sheet.type == 0 && Get16(record.data.data() + 2) != kWorksheetSubstream) sheet.type = 0xFF;
     FormulaCell* lastFormula = nullptr;
     bool lastRaw = false;
