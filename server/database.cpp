@@ -113,6 +113,7 @@ Database::Database(const std::string& path) : authorizer_(std::make_unique<SqlAu
 Database::~Database() { sqlite3_close(db_); }
 
 void Database::Exec(const char* sql) {
+  authorizer_->ForServer();
   char* error = nullptr;
   const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &error);
   if (rc != SQLITE_OK) {
