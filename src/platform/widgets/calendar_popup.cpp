@@ -47,7 +47,9 @@ CalendarPopup::CalendarPopup(QWidget* parent) : QFrame(parent, Qt::Popup) {
   });
 }
 
-void CalendarPopup::ShowBelow(QWidget* anchor, const QDate& selected) {
+void CalendarPopup::ShowBelow(QWidget* anchor, const QDate& selected, const QLocale& locale) {
+  calendar_->setLocale(locale);
+  calendar_->setFirstDayOfWeek(locale.firstDayOfWeek());
   calendar_->setSelectedDate(selected.isValid() ? selected : QDate::currentDate());
   adjustSize();
   QPoint position = anchor->mapToGlobal(QPoint(0, anchor->height()));

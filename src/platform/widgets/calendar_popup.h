@@ -12,8 +12,9 @@ class CalendarPopup : public QFrame {
  public:
   explicit CalendarPopup(QWidget* parent = nullptr);
 
-  // Shows the popup below the given widget with the given day selected (none when invalid).
-  void ShowBelow(QWidget* anchor, const QDate& selected);
+  // Shows the popup below the given widget with the given day selected (today when invalid),
+  // month and day names in the given locale.
+  void ShowBelow(QWidget* anchor, const QDate& selected, const QLocale& locale);
 
  signals:
   void DateChosen(const QDate& date);

@@ -27,15 +27,23 @@ void ShowErrorMessage(const QString& message) {
   display(message);
 }
 
+void ShowCurrentException() {
+  try {
+    throw;
+  } catch (const std::exception& error) {
+    ShowErrorMessage(QString::fromUtf8(error.what()));
+  } catch (...) {
+    ShowErrorMessage(QStringLiteral("Unknown error"));
+  }
+}
+
 ClientApplication::ClientApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool ClientApplication::notify(QObject* receiver, QEvent* event) {
   try {
     return QApplication::notify(receiver, event);
-  } catch (const std::exception& error) {
-    ShowErrorMessage(QString::fromUtf8(error.what()));
   } catch (...) {
-    ShowErrorMessage(QStringLiteral("Unknown error"));
+    ShowCurrentException();
   }
   return true;
 }

@@ -3,7 +3,9 @@
 // is shown to the user with its text; nothing else swallows it.
 
 #include <QApplication>
+#include <concepts>
 #include <functional>
+#include <utility>
 
 class ClientApplication : public QApplication {
   Q_OBJECT
@@ -22,3 +24,21 @@ using ErrorDisplay = std::function<void(const QString& message)>;
 // message box.
 void SetErrorDisplay(ErrorDisplay display);
 void ShowErrorMessage(const QString& message);
+// Shows the exception being handled (inside a catch block).
+void ShowCurrentException();
+
+// Wraps a handler connected to a Qt signal so that an exception escaping it is shown right
+// there. Qt's own frames are built without exception support: an exception that unwinds through
+// them on its way to notify skips their clean-ups (memory of the event being delivered leaks).
+template <typename Handler>
+auto ShowingErrors(Handler handler) {
+  return [handler = std::move(handler)](auto&&... args) -> void
+    requires std::invocable<const Handler&, decltype(args)...>
+  {
+    try {
+      handler(std::forward<decltype(args)>(args)...);
+    } catch (...) {
+      ShowCurrentException();
+    }
+  };
+}

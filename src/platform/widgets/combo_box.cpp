@@ -6,15 +6,15 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "platform/format/format_settings.h"
+
 namespace {
 
-int CompareItems(const QString& a, const QString& b) {
-  static const QCollator collator = [] {
-    QCollator c;
-    c.setCaseSensitivity(Qt::CaseInsensitive);
-    return c;
-  }();
-  return collator.compare(a, b);
+// Items compare as words of the program's language, without regard to case.
+QCollator ItemCollator() {
+  QCollator collator(AppFormatSettings().Locale);
+  collator.setCaseSensitivity(Qt::CaseInsensitive);
+  return collator;
 }
 
 }  // namespace
@@ -88,8 +88,9 @@ void ComboBox::SetItems(const QStringList& items) {
     for (QString& item : list) item = UpperCaseChars(item);
   }
   if (sorted_) {
+    const QCollator collator = ItemCollator();
     std::stable_sort(list.begin(), list.end(),
-                     [](const QString& a, const QString& b) { return CompareItems(a, b) < 0; });
+                     [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
   }
   const QSignalBlocker blocker(this);
   clear();
@@ -99,11 +100,12 @@ void ComboBox::SetItems(const QStringList& items) {
 }
 
 int ComboBox::SortedPosition(const QString& item) const {
+  const QCollator collator = ItemCollator();
   int low = 0;
   int high = count();
   while (low < high) {
     const int middle = (low + high) / 2;
-    if (CompareItems(itemText(middle), item) <= 0) {
+    if (collator.compare(itemText(middle), item) <= 0) {
       low = middle + 1;
     } else {
       high = middle;

@@ -31,7 +31,11 @@ QString Quoted(const QString& text) { return u'\'' + text + u'\''; }
 
 double WholeDays(double value) { return std::trunc(value); }
 
-double TimeOfDay(double value) { return std::fabs(value - std::trunc(value)); }
+// The time of day of the value to the millisecond, as EncodeDateTime makes it.
+double TimeOfDay(double value) {
+  const DateTimeParts parts = DecodeDateTime(value);
+  return EncodeDateTime({1899, 12, 30, parts.Hour, parts.Minute, parts.Second, parts.Millisecond});
+}
 
 }  // namespace
 
@@ -141,7 +145,7 @@ void DateTimeEdit::ShowCalendar() {
     const DateTimeParts parts = DecodeDateTime(value);
     selected = QDate(parts.Year, parts.Month, parts.Day);
   }
-  calendar_->ShowBelow(this, selected);
+  calendar_->ShowBelow(this, selected, AppFormatSettings().Locale);
 }
 
 void DateTimeEdit::paintEvent(QPaintEvent* event) {
@@ -157,7 +161,12 @@ void DateTimeEdit::focusInEvent(QFocusEvent* event) {
 void DateTimeEdit::focusOutEvent(QFocusEvent* event) {
   QLineEdit::focusOutEvent(event);
   ApplyColors();
-  if (event->reason() == Qt::PopupFocusReason) return;
+  // The edit is left only for another control of its window, not for its own calendar nor
+  // when the window loses the focus.
+  if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason ||
+      (calendar_ && calendar_->isVisible())) {
+    return;
+  }
   Commit();
   emit Exited();
 }
