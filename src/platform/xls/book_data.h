@@ -80,8 +80,23 @@ struct SheetData {
   std::vector<ColumnInfo> columns;
   std::vector<CellArea> merged;
   uint16_t defaultRowHeight = 0xFF;
+  // The rectangle of the cells that exist (from 0; none while firstRow is -1). Cells are never
+  // removed, only emptied, so it only grows.
+  int firstRow = -1, lastRow = -1, firstColumn = -1, lastColumn = -1;
 
   bool IsWorksheet() const { return type == 0; }
+
+  void NoteCell(int row, int column) {
+    if (firstRow < 0) {
+      firstRow = lastRow = row;
+      firstColumn = lastColumn = column;
+      return;
+    }
+    if (row < firstRow) firstRow = row;
+    if (row > lastRow) lastRow = row;
+    if (column < firstColumn) firstColumn = column;
+    if (column > lastColumn) lastColumn = column;
+  }
 };
 
 enum class GlobalPart : uint8_t { kRaw, kFonts, kFormats, kXfs, kPalette, kSheets, kSst };

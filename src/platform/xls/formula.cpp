@@ -367,7 +367,7 @@ class TextBuilder {
   }
   bool Unary(uint8_t op) {
     if (stack_.empty()) return false;
-    stack_.back().insert(0, op == kUnaryMinus ? "-" : "+");
+    stack_.back() = (op == kUnaryMinus ? '-' : '+') + stack_.back();
     return true;
   }
   bool Parenthesis() {

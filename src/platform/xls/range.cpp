@@ -42,6 +42,7 @@ Cell& TouchCell(BookData& book, SheetData& sheet, size_t row, size_t column) {
   if (cell.kind == CellKind::kNone) {
     cell.xf = NewCellXf(book, sheet, row, column);
     cell.kind = CellKind::kBlank;
+    sheet.NoteCell(int(row), int(column));
   }
   return cell;
 }

@@ -184,6 +184,7 @@ class WorkbookReader {
     if (sheet.rows.size() <= row) sheet.rows.resize(row + 1);
     std::vector<Cell>& cells = sheet.rows[row].cells;
     if (cells.size() <= column) cells.resize(column + 1);
+    sheet.NoteCell(int(row), int(column));
     return cells[column];
   }
 

@@ -24,19 +24,9 @@ Range Worksheet::FGetRowColRange(int firstRow, int firstColumn, int lastRow, int
 }
 
 Range Worksheet::UsedRange() const {
-  int firstRow = 0, lastRow = 0, firstColumn = biff::kMaxColumns + 1, lastColumn = 0;
-  for (size_t r = 0; r < sheet_->rows.size(); ++r) {
-    const std::vector<Cell>& cells = sheet_->rows[r].cells;
-    for (size_t c = 0; c < cells.size(); ++c) {
-      if (cells[c].kind == CellKind::kNone) continue;
-      if (firstRow == 0) firstRow = int(r) + 1;
-      lastRow = int(r) + 1;
-      firstColumn = std::min(firstColumn, int(c) + 1);
-      lastColumn = std::max(lastColumn, int(c) + 1);
-    }
-  }
-  if (firstRow == 0) return Range(*book_, *sheet_, 1, 1, 1, 1);
-  return Range(*book_, *sheet_, firstRow, firstColumn, lastRow, lastColumn);
+  if (sheet_->firstRow < 0) return Range(*book_, *sheet_, 1, 1, 1, 1);
+  return Range(*book_, *sheet_, sheet_->firstRow + 1, sheet_->firstColumn + 1, sheet_->lastRow + 1,
+               sheet_->lastColumn + 1);
 }
 
 std::vector<Worksheet::Area> Worksheet::MergedAreas() const {
