@@ -195,7 +195,7 @@ HttpResponse RunBatch(Database& db, ServerState& state, const Session& session, 
       if (chunked) db.Exec("COMMIT");
     } catch (...) {
       // The chunk in progress is undone; the chunks committed before it stay.
-      if (chunked) sqlite3_exec(db.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+      if (chunked) db.Rollback();
       throw;
     }
   });

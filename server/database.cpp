@@ -123,6 +123,11 @@ void Database::Exec(const char* sql) {
   }
 }
 
+void Database::Rollback() noexcept {
+  authorizer_->ForServer();
+  if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
 Statement Database::Prepare(std::string_view sql) {
   authorizer_->ForServer();
   sqlite3_stmt* stmt = nullptr;
@@ -143,6 +148,7 @@ Statement Database::PrepareForSession(std::string_view sql, const AccessRights& 
     authorizer_->ForServer();
     throw SqliteError(rc, message);
   }
+  // The rights stay in force while the statement runs, in case SQLite prepares it again.
   tail = sql.substr(static_cast<size_t>(rest - sql.data()));
   return Statement(stmt);
 }

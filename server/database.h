@@ -70,8 +70,10 @@ class Database {
 
   sqlite3* Handle() const { return db_; }
 
-  // Runs statements that return no rows.
+  // Runs the server's own statements that return no rows.
   void Exec(const char* sql);
+  // Ends the open transaction, if any, undoing it; never throws.
+  void Rollback() noexcept;
   // The server's own statement; the whole text must be one statement.
   Statement Prepare(std::string_view sql);
   // The first statement of a session's SQL, prepared under the session's rights; `tail`
@@ -96,7 +98,7 @@ void InTransaction(Database& db, Work&& work) {
     work();
     db.Exec("COMMIT");
   } catch (...) {
-    sqlite3_exec(db.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    db.Rollback();
     throw;
   }
 }

@@ -20,10 +20,13 @@ std::string UpperCase(std::string text) {
 
 }  // namespace
 
-SessionStore::SessionStore(std::function<Clock::time_point()> now) : now_(std::move(now)) {
-  const std::string seed = protocol::RandomHex(4);
-  counter_ = static_cast<uint32_t>(std::stoul(seed, nullptr, 16)) & 0x7fffffff;
-}
+SessionStore::SessionStore()
+    : SessionStore(Clock::now, [] { return UpperCase(protocol::RandomHex(32)); },
+                   static_cast<uint32_t>(std::stoul(protocol::RandomHex(4), nullptr, 16))) {}
+
+SessionStore::SessionStore(std::function<Clock::time_point()> now, std::function<std::string()> newKeyText,
+                           uint32_t firstCounter)
+    : counter_(firstCounter & 0x7fffffff), now_(std::move(now)), newKeyText_(std::move(newKeyText)) {}
 
 bool SessionStore::Expired(const Entry& entry, Clock::time_point now) const {
   return now - entry.LastAccess > std::chrono::minutes(entry.Value.TimeoutMinutes);
@@ -42,7 +45,7 @@ std::pair<Session, std::string> SessionStore::Open(const SessionUser& user) {
     counter_ = (counter_ + 1) & 0x7fffffff;
     id = counter_ ^ 77;
   } while (id <= 1 || sessions_.contains(id));
-  const std::string result = std::to_string(id) + "+" + UpperCase(protocol::RandomHex(32));
+  const std::string result = std::to_string(id) + "+" + newKeyText_();
   Session session{id, protocol::SessionPrivateKey(result, user.PasswordHashHexa), user.UserId, user.LogonName,
                   user.GroupId, user.Rights, user.TimeoutMinutes};
   sessions_[id] = Entry{session, 0, now};

@@ -37,8 +37,12 @@ class SessionStore {
  public:
   using Clock = std::chrono::steady_clock;
 
-  // `now` is the clock of the idle timeouts.
-  explicit SessionStore(std::function<Clock::time_point()> now = Clock::now);
+  // Session IDs from a random counter, private key texts of 64 random upper-case hex digits.
+  SessionStore();
+  // `now` is the clock of the idle timeouts, `newKeyText` makes the private key texts, and the
+  // first session's ID is (firstCounter + 1) XOR 77.
+  SessionStore(std::function<Clock::time_point()> now, std::function<std::string()> newKeyText,
+               uint32_t firstCounter);
 
   // Opens a session and returns it with the login answer's "result" text "<id>+<key text>".
   std::pair<Session, std::string> Open(const SessionUser& user);
@@ -62,4 +66,5 @@ class SessionStore {
   std::unordered_map<uint32_t, Entry> sessions_;
   uint32_t counter_ = 0;
   std::function<Clock::time_point()> now_;
+  std::function<std::string()> newKeyText_;
 };

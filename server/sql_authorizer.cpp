@@ -13,10 +13,7 @@ void SqlAuthorizer::ForSession(const AccessRights& rights, SqlPurpose purpose) {
   readDenied_ = otherDenied_ = readsModelTable_ = false;
 }
 
-void SqlAuthorizer::ForServer() {
-  rights_ = nullptr;
-  readDenied_ = otherDenied_ = readsModelTable_ = false;
-}
+void SqlAuthorizer::ForServer() { rights_ = nullptr; }
 
 int SqlAuthorizer::Callback(void* self, int action, const char* first, const char* second, const char*,
                             const char*) {

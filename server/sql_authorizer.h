@@ -12,7 +12,8 @@ class SqlAuthorizer {
  public:
   // A session's statement is prepared next.
   void ForSession(const AccessRights& rights, SqlPurpose purpose);
-  // The server's own statements: everything allowed.
+  // The server's own statements: everything allowed. What was refused to the last session's
+  // statement stays readable.
   void ForServer();
 
   bool ReadDenied() const { return readDenied_; }

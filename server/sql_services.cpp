@@ -18,8 +18,8 @@ bool IsBlankOrNull(std::string_view sql) {
 // when a read was refused.
 PreparedSql PrepareSessionSql(Database& db, const Session& session, std::string_view sql, SqlPurpose purpose,
                               int failureStatus) {
-  if (sql.find('\0') != std::string_view::npos) throw HttpError(failureStatus, {}, "NUL byte in the SQL text");
   ExtractedSql extracted = ExtractInlineParameters(sql);
+  if (extracted.Sql.find('\0') != std::string::npos) throw HttpError(failureStatus, {}, "NUL byte in the SQL text");
   PreparedSql prepared{Statement(), std::move(extracted.Parameters)};
   std::string_view tail;
   try {

@@ -32,6 +32,10 @@ std::vector<Row> ParseRows(const std::string& body) {
     }
     return rows;
   }
+  if (!document.IsObject() || !document.HasMember("fieldCount") || !document.HasMember("values")) {
+    ADD_FAILURE() << "no list: " << body;
+    return rows;
+  }
   const int fields = document["fieldCount"].GetInt();
   const auto& values = document["values"];
   for (rapidjson::SizeType i = static_cast<rapidjson::SizeType>(fields); i < values.Size();) {

@@ -22,7 +22,7 @@ class OpenSession : public ::testing::Test {
   bool Accepted(const std::string& url) { return store_.Authenticate(url).has_value(); }
 
   Clock::time_point now_ = Clock::now();
-  SessionStore store_{[this] { return now_; }};
+  SessionStore store_{[this] { return now_; }, [] { return std::string(64, 'A'); }, 1000};
   Session session_;
   std::string result_;
 };
@@ -83,6 +83,32 @@ TEST_F(OpenSession, ClosedSessionsAreRefused) {
   store_.Close(session_.Id);
   EXPECT_FALSE(store_.HasOpenSession(7));
   EXPECT_FALSE(Accepted(Signed("root", 0x1000)));
+}
+
+// The login of the protocol's vectors: session 1507643 with the key text below.
+TEST(SessionVectors, VectorSessionAcceptsTheVectorSignatures) {
+  constexpr const char* kKeyText = "97A44F1071A17DE7551BE829D4C8750DB5E88A5B8DB9D7358B63B12BCB880CD2";
+  SessionStore store(Clock::now, [] { return std::string(kKeyText); }, (1507643u ^ 77u) - 1);
+  const SessionUser admin{1, "Admin", "c24ce3e49c1ad904bee7d8510d5c1013541bc93b01a136ddfbb79c859f0ba7ef", 1,
+                          AccessRights::Parse(kAdminRights), 10};
+  const auto [session, result] = store.Open(admin);
+  EXPECT_EQ(result, std::string("1507643+") + kKeyText);
+  EXPECT_EQ(session.Id, 1507643u);
+  EXPECT_EQ(session.PrivateKey, 0xc22bb719u);
+  for (const char* url : {"root/MO/17?session_signature=0017013b003ade684dce1093",
+                          "root?session_signature=0017013b003ade68b02a849c",
+                          "root/Recs?session_signature=0017013b003ade688aa51f3b",
+                          "root/CacheFlush/_ping_?session_signature=0017013b003ade6829f57927",
+                          "root/Recs/17/blob?session_signature=0017013b003ade687b037f07",
+                          "root/Batch?session_signature=0017013b003ade689cc3edad",
+                          "root/Auth?UserName=Admin&Session=1507643&session_signature=0017013b003ade687e009669",
+                          "root/MO?select=ID,Name&where=Name%3D%27x+y%27&session_signature=0017013b003ade68b39792f0"}) {
+    const auto found = store.Authenticate(url);
+    ASSERT_TRUE(found) << url;
+    EXPECT_EQ(found->LogonName, "Admin");
+  }
+  // The same URL signed with CRC-32C, an algorithm this server does not announce.
+  EXPECT_FALSE(store.Authenticate("root/MO/17?session_signature=0017013b003ade681ff63c8a"));
 }
 
 }  // namespace
