@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QStringEncoder>
+
+#include "connected_test.h"
+#include "platform/format/conversions.h"
+#include "records/csv_import.h"
+#include "records/csv_text.h"
+#include "records/working_folders.h"
+
+namespace {
+
+// Windows-1251 for ASCII, the Russian letters and "№", written by hand to check the decoder.
+QByteArray ToWindows1251(const QString& text) {
+  QByteArray bytes;
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u < 0x80) bytes.append(static_cast<char>(u));
+    else if (u >= 0x0410 && u <= 0x044F) bytes.append(static_cast<char>(0xC0 + (u - 0x0410)));
+    else if (u == 0x0401) bytes.append('\xA8');
+    else if (u == 0x0451) bytes.append('\xB8');
+    else if (u == 0x2116) bytes.append('\xB9');
+    else ADD_FAILURE() << "no Windows-1251 byte in this test for U+" << std::hex << static_cast<int>(u);
+  }
+  return bytes;
+}
+
+QByteArray Encoded(const QString& text, QStringConverter::Encoding encoding) {
+  QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
+  return encoder(text);
+}
+
+class CsvImportTest : public ConnectedTest {
+ protected:
+  void TearDown() override {
+    for (const QString& file : files_) QFile::remove(Folders().DataDir + file);
+    ConnectedTest::TearDown();
+  }
+
+  // Writes a file into the data folder; it is removed when the test ends.
+  QString WriteDataFile(const QByteArray& bytes) {
+    const QString name = Unique(QStringLiteral("orvtest-")) + QStringLiteral(".csv");
+    InitializePaths({pdData});
+    QFile file(Folders().DataDir + name);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    files_.append(name);
+    return name;
+  }
+
+  // The rows of a list query, each row's ID removed at the end (the ID is the first column).
+  std::vector<std::vector<QString>> OwnRows(const TableDef& table, const QString& sql) {
+    auto rows = Rows(sql);
+    for (auto& row : rows) {
+      RemoveAtEnd(table, row[0].toLongLong());
+      row.erase(row.begin());
+    }
+    return rows;
+  }
+
+  QStringList files_;
+};
+
+TEST_F(CsvImportTest, MOsUpdatedByTheirKeyAndAddedOtherwise) {
+  const QString tag = Unique(QString());
+  const QString name = QStringLiteral("ГБ ТЕСТ ") + tag;
+  TSQLMO existing;
+  existing.Name = name;
+  existing.FullName = QStringLiteral("СТАРОЕ");
+  Create(existing);
+  const QString csv = QStringLiteral("Name;FullName;Address;Region;Login;Actual\r\n") +
+                      QStringLiteral("ГБ ТЕСТ ") + tag + QStringLiteral(";новое название;ул. Ленина, 1;Район;mo") +
+                      tag.toLower() + QStringLiteral(";1\r\n") +
+                      QStringLiteral("гб тест ") + tag + QStringLiteral(";строчными;;;;0\r\n\r\n") +
+                      QStringLiteral("ГБ ДРУГАЯ ") + tag + QStringLiteral(";другая\r\n");
+  ImportCSV<TSQLMO>(Admin(), WriteDataFile(ToWindows1251(csv)), false, 100, QStringLiteral("Name"));
+
+  const auto rows = OwnRows(MOTable(), QStringLiteral("SELECT ID, Name, FullName, Address, Region, Login, Actual FROM MO "
+                                                      "WHERE Name LIKE :('%") + tag + QStringLiteral("'): ORDER BY ID"));
+  const std::vector<std::vector<QString>> expected{
+      {name, QStringLiteral("НОВОЕ НАЗВАНИЕ"), QStringLiteral("УЛ. ЛЕНИНА, 1"), QStringLiteral("РАЙОН"),
+       QStringLiteral("MO") + tag, QStringLiteral("1")},
+      {name, QStringLiteral("СТРОЧНЫМИ"), QString(), QString(), QString(), QStringLiteral("0")},
+      {QStringLiteral("ГБ ДРУГАЯ ") + tag, QStringLiteral("ДРУГАЯ"), QString(), QString(), QString(),
+       QStringLiteral("0")},
+  };
+  EXPECT_EQ(rows, expected);
+}
+
+TEST_F(CsvImportTest, DequotedKeysAndValues) {
+  const QString tag = Unique(QString());
+  const QString csv = QStringLiteral("Name\r\n\"Поле \"\"Овраг\"\" ") + tag + QStringLiteral("\"\r\n");
+  ImportCSV<TSQLMestoUkusa>(Admin(), WriteDataFile(ToWindows1251(csv)), true, 100, QStringLiteral("Name"));
+  const auto rows = OwnRows(MestoUkusaTable(), QStringLiteral("SELECT ID, Name FROM MestoUkusa WHERE Name LIKE :('%") +
+                                                   tag + QStringLiteral("'):"));
+  EXPECT_EQ(rows, (std::vector<std::vector<QString>>{{QStringLiteral("ПОЛЕ \"ОВРАГ\" ") + tag}}));
+}
+
+TEST_F(CsvImportTest, AHeaderAloneChangesNothing) {
+  Admin();
+  const auto before = Rows(QStringLiteral("SELECT count(*) FROM MO"));
+  ASSERT_EQ(before.size(), 1u);
+  ImportCSV<TSQLMO>(Admin(), WriteDataFile("Name;FullName;Address;Region;Login;Actual\r\n"), false, 100,
+                    QStringLiteral("Name"));
+  EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM MO")), before);
+}
+
+TEST_F(CsvImportTest, EncodingsByByteOrderMark) {
+  const std::vector<std::pair<const char*, std::function<QByteArray(const QString&)>>> encodings{
+      {"UTF-8 with BOM", [](const QString& t) { return Encoded(t, QStringConverter::Utf8); }},
+      {"UTF-16 LE with BOM", [](const QString& t) { return Encoded(t, QStringConverter::Utf16LE); }},
+      {"UTF-16 BE with BOM", [](const QString& t) { return Encoded(t, QStringConverter::Utf16BE); }},
+      {"Windows-1251 without BOM", ToWindows1251},
+  };
+  for (const auto& [encoding, encode] : encodings) {
+    SCOPED_TRACE(encoding);
+    const QString tag = Unique(QString());
+    const QString csv = QStringLiteral("Name\nЛесной участок ёж №5 ") + tag + QStringLiteral("\n");
+    ImportCSV<TSQLMestoUkusa>(Admin(), WriteDataFile(encode(csv)), false, 100, QStringLiteral("Name"));
+    const auto rows = OwnRows(MestoUkusaTable(), QStringLiteral("SELECT ID, Name FROM MestoUkusa WHERE Name LIKE :('%") +
+                                                     tag + QStringLiteral("'):"));
+    EXPECT_EQ(rows, (std::vector<std::vector<QString>>{{QStringLiteral("ЛЕСНОЙ УЧАСТОК ЁЖ №5 ") + tag}}));
+  }
+}
+
+TEST_F(CsvImportTest, LoginsBecomeAccountsThatCanLogIn) {
+  const QString logon = Unique(QStringLiteral("ORVL"));
+  const qint64 mo = CreateMO(Unique(QStringLiteral("ГБ ")), logon);
+  const QString csv = QStringLiteral("ФИО;Логин;Пароль;Группа;МО;Роль\r\nИван Иванов;") + logon +
+                      QStringLiteral(";Секрет;3;") + QString::number(mo) + QStringLiteral(";1\r\n");
+  Admin();
+  ImportLogins(WriteDataFile(ToWindows1251(csv)));
+  const auto rows = OwnRows(AuthUserTable(), QStringLiteral("SELECT ID, DisplayName, GroupRights, MO, Role, MOReadOnly, "
+                                                            "DateB, DateE FROM AuthUser WHERE LogonName = :('") +
+                                                 logon + QStringLiteral("'):"));
+  const std::vector<std::vector<QString>> expected{{QStringLiteral("Иван Иванов"), QStringLiteral("3"),
+                                                    QString::number(mo), QStringLiteral("1"), QStringLiteral("0"),
+                                                    QStringLiteral("2014-01-01"), QString()}};
+  EXPECT_EQ(rows, expected);
+  EXPECT_TRUE(LoginUser(logon, QStringLiteral("Секрет")));
+}
+
+TEST_F(CsvImportTest, ABadValueOrAMissingFileSendsNothing) {
+  const QString tag = Unique(QString());
+  const QString mos = QStringLiteral("Name;FullName;Address;Region;Login;Actual\r\nГБ ХОРОШАЯ ") + tag +
+                      QStringLiteral(";;;;;1\r\nГБ ПЛОХАЯ ") + tag + QStringLiteral(";;;;;может быть\r\n");
+  EXPECT_THROW(ImportCSV<TSQLMO>(Admin(), WriteDataFile(ToWindows1251(mos)), false, 100, QStringLiteral("Name")),
+               EConvertError);
+  EXPECT_TRUE(Rows(QStringLiteral("SELECT ID FROM MO WHERE Name LIKE :('%") + tag + QStringLiteral("'):")).empty());
+
+  const QString good = Unique(QStringLiteral("ORVL"));
+  for (const QString& badLine : {QStringLiteral("Б;ORVBAD;x;abc;1;1"), QStringLiteral("Б;ORVBAD;x;3;1;7"),
+                                 QStringLiteral("Б;ORVBAD;x;3")}) {
+    SCOPED_TRACE(badLine.toStdString());
+    const QString logins = QStringLiteral("header\r\nА;") + good + QStringLiteral(";x;3;1;1\r\n") + badLine;
+    EXPECT_THROW(ImportLogins(WriteDataFile(ToWindows1251(logins))), EConvertError);
+    EXPECT_TRUE(Rows(QStringLiteral("SELECT ID FROM AuthUser WHERE LogonName = :('") + good + QStringLiteral("'):")).empty());
+  }
+
+  EXPECT_THROW(ImportLogins(QStringLiteral("no-such-file.csv")), EFOpenError);
+  EXPECT_THROW(ImportCSV<TSQLMO>(Admin(), QStringLiteral("no-such-file.csv"), false, 100, QStringLiteral("Name")),
+               EFOpenError);
+}
+
+}  // namespace
