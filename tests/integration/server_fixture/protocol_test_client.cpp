@@ -15,6 +15,8 @@ std::string ProtocolTestClient::Answer::Header(const std::string& name) const {
 ProtocolTestClient::ProtocolTestClient(const std::string& host, int port) : http_(host, port) {
   http_.set_url_encode(false);
   http_.set_keep_alive(true);
+  // Headers and body go out as two writes; without this the body waits for a delayed ACK.
+  http_.set_tcp_nodelay(true);
   http_.set_read_timeout(60, 0);
 }
 
