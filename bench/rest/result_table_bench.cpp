@@ -2,10 +2,6 @@
 // same bytes into its document.
 
 #include <benchmark/benchmark.h>
-// The same vector scanning as the result table's parser.
-#if defined(__SSE2__) && !defined(RAPIDJSON_SSE2)
-#define RAPIDJSON_SSE2
-#endif
 #include <rapidjson/document.h>
 
 #include <string>
@@ -81,7 +77,10 @@ const std::string& Compact() {
 void ParseIntoResultTable(benchmark::State& state, const std::string& json) {
   for (auto _ : state) {
     state.PauseTiming();
-    std::string body = json;  // the answer's buffer, which the table takes over
+    // The answer's buffer as the transport leaves it, with room for the padding.
+    std::string body;
+    body.reserve(json.size() + kJsonPadding);
+    body = json;
     state.ResumeTiming();
     auto table = TSQLTableJSON::Parse(std::move(body));
     if (!table || table->RowCount() != kRows) state.SkipWithError("not parsed");

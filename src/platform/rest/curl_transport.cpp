@@ -1,7 +1,10 @@
 #include "platform/rest/curl_transport.h"
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
+
+#include "platform/rest/result_table.h"
 
 namespace {
 
@@ -65,8 +68,13 @@ int OnProgress(void* data, curl_off_t downTotal, curl_off_t downNow, curl_off_t 
 }
 
 size_t OnBody(char* data, size_t size, size_t count, void* target) {
-  static_cast<std::string*>(target)->append(data, size * count);
-  return size * count;
+  auto* body = static_cast<std::string*>(target);
+  const size_t bytes = size * count;
+  // Keep room for the padding of the result table's parse, so that it needs no copy.
+  const size_t needed = body->size() + bytes + kJsonPadding;
+  if (body->capacity() < needed) body->reserve(std::max(needed, body->capacity() * 2));
+  body->append(data, bytes);
+  return bytes;
 }
 
 bool StartsWithIgnoringCase(const std::string& text, std::string_view prefix) {

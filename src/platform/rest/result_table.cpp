@@ -1,9 +1,5 @@
 #include "platform/rest/result_table.h"
 
-// Vector scanning of strings and blanks; every x86-64 processor has SSE2.
-#if defined(__SSE2__) && !defined(RAPIDJSON_SSE2)
-#define RAPIDJSON_SSE2
-#endif
 #include <rapidjson/reader.h>
 
 #include <limits>
@@ -234,9 +230,9 @@ std::unique_ptr<TSQLTableJSON> TSQLTableJSON::ParseAs(std::string json, bool sin
   if (json.size() >= std::numeric_limits<uint32_t>::max()) return nullptr;
   std::unique_ptr<TSQLTableJSON> table(new TSQLTableJSON);
   table->buffer_ = std::move(json);
-  // The vector scan reads whole 16-byte blocks: the one holding the end must lie inside the
-  // buffer. The first zero ends the parse.
-  table->buffer_.append(16, '\0');
+  // RapidJSON's vector scan (RAPIDJSON_SSE2, see CMakeLists.txt) reads whole 16-byte blocks:
+  // the one holding the end must lie inside the buffer. The first zero ends the parse.
+  table->buffer_.append(kJsonPadding, '\0');
   char* base = table->buffer_.data();
   // About one cell for every 16 bytes of a typical list: few reallocations on large answers.
   table->cells_.reserve(table->buffer_.size() / 16);

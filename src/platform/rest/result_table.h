@@ -10,6 +10,10 @@
 #include <string_view>
 #include <vector>
 
+// Bytes a list answer's buffer needs beyond its end for the parse; a buffer with this much
+// spare capacity is parsed without being copied.
+inline constexpr size_t kJsonPadding = 16;
+
 // The type of a column: given by SetFieldType, otherwise guessed from its first non-null
 // value.
 enum class SqlFieldType { Unknown, Integer, Float, Text, DateTime, TimeLog, Boolean, Blob };

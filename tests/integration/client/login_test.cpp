@@ -63,7 +63,9 @@ TEST_F(LoginTest, TheLoginRule) {
     Settings().CurrentMO = 77;
     EXPECT_EQ(LoginUser(c.userName, c.password), c.result);
     EXPECT_EQ(Client().SessionOpened(), c.session.has_value());
-    if (c.session) EXPECT_EQ(Client().SessionUserName(), *c.session);
+    if (c.session) {
+      EXPECT_EQ(Client().SessionUserName(), *c.session);
+    }
     EXPECT_EQ(Settings().CurrentMO, c.currentMO);
   }
   // The user's own session reads the register.

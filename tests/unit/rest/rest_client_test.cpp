@@ -282,6 +282,7 @@ TEST_F(RestClientTest, WithoutTheServersTimeNothingElseIsSent) {
   server_->ClearRequests();
   EXPECT_FALSE(client_->ExecuteList(QStringLiteral("SELECT 1")));
   EXPECT_FALSE(client_->SetUser(QStringLiteral("Admin"), QStringLiteral("quarlet")));
+  ASSERT_FALSE(server_->Requests().empty());
   for (const HttpRequest& request : server_->Requests()) EXPECT_EQ(request.Url, "root/Timestamp");
 }
 
