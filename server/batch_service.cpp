@@ -206,7 +206,7 @@ HttpResponse RunBatch(Database& db, ServerState& state, const Session& session, 
     response.Body = "[\"OK\"]";
     return response;
   }
-  response.Body = "[";
+  response.Body += '[';
   for (size_t i = 0; i < results.size(); ++i) {
     if (i > 0) response.Body += ',';
     AppendJsonInteger(response.Body, results[i]);

@@ -25,8 +25,8 @@ int64_t InsertRecord(Database& db, int tableIndex, const RecordFields& fields, I
   std::string names;
   std::string marks;
   if (fields.ForcedId) {
-    names = "ID";
-    marks = "?";
+    names += "ID";
+    marks += '?';
   }
   for (const auto& [column, value] : fields.Values) {
     if (!names.empty()) {

@@ -1,0 +1,181 @@
+// Measures register-server on a loopback port: the case list of one MO with 100 000 cases in
+// both list layouts (wall time seen by the client, time the server logged, MB/s), and adds per
+// second by one client and by eight clients at once. Prints the figures.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/rest/protocol/authentication.h"
+#include "protocol_test_client.h"
+#include "running_server.h"
+
+namespace {
+
+constexpr int kCases = 100'000;
+constexpr int kBatchRows = 10'000;
+constexpr int kListRuns = 5;
+constexpr int kSingleAdds = 3'000;
+constexpr int kParallelClients = 8;
+constexpr int kParallelAdds = 1'000;
+constexpr const char* kUser = "БЕНЧ";
+constexpr const char* kPassword = "BENCH";
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::duration duration) { return std::chrono::duration<double>(duration).count(); }
+
+// A case as the client writes it: every simple field.
+std::string CaseJson(int i, int64_t mo) {
+  static const char* surnames[] = {"ИВАНОВ", "ПЕТРОВА", "СИДОРОВ", "КУЗНЕЦОВА", "СМИРНОВ", "ПОПОВА"};
+  static const char* streets[] = {"ЛЕНИНА", "СОВЕТСКАЯ", "МИРА", "САДОВАЯ"};
+  const int day = 1 + i % 28;
+  const int month = 4 + i % 6;
+  char date[32];
+  std::snprintf(date, sizeof date, "2024-%02d-%02d", month, day);
+  const int64_t created = (int64_t{2024} << 26) | (int64_t{month - 1} << 22) | (int64_t{day - 1} << 17) | (10 << 12);
+  std::ostringstream json;
+  json << "{\"Modified\":" << created << ",\"Created\":" << created << ",\"Fam\":\"" << surnames[i % 6]
+       << "\",\"Im\":\"АЛЕКСАНДР\",\"Ot\":\"СЕРГЕЕВИЧ\",\"Sex\":\"" << (i % 2 ? "М" : "Ж")
+       << "\",\"Dr\":\"1980-03-15\",\"MO\":" << mo << ",\"Children\":\"\",\"DateNapad\":\"" << date
+       << "T12:30:00\",\"DateObr\":\"" << date << "\",\"DateIzvl\":\"" << date << "T14:10:00\",\"DateImmunog\":\""
+       << (i % 3 ? "" : date) << "\",\"DateVakzin\":\"\",\"LabIFAKlesh\":\"Д\",\"LabPCRKlesh\":\"Н\","
+       << "\"LabIFAHuman\":\"Н\",\"LabPCRHuman\":\"Н\",\"ZabolKVEKlesh\":\"Н\",\"ZabolKBKlesh\":\""
+       << (i % 7 ? "Н" : "Д") << "\",\"ZabolMEKlesh\":\"Н\",\"ZabolGAKlesh\":\"Н\",\"ZabolKVE\":\"Н\",\"ZabolKB\":\"Н\","
+       << "\"ZabolME\":\"Н\",\"ZabolGA\":\"Н\",\"MestoUkusa\":" << 1 + i % 16
+       << ",\"MestoName\":\"СНТ РОМАШКА\",\"UkusRegion\":\"ЗАРЕЧНЫЙ\",\"UkusLocality\":\"ЗАРЕЧЬЕ\",\"UkusStreet\":\""
+       << streets[i % 4] << "\",\"UkusHouse\":\"" << 1 + i % 90 << "\",\"UkusFlat\":\"" << 1 + i % 120
+       << "\",\"OblUkusa\":\"ГОЛЕНЬ\",\"Comment\":\"\"}";
+  return json.str();
+}
+
+std::string CaseListSql(int64_t mo) {
+  return "select r.id, Fam, Im, Ot, Sex, Dr, DateNapad, DateIzvl, DateVakzin, DateImmunog, OblUkusa, (CASE WHEN "
+         "ZabolKVEKlesh = \"Д\" or ZabolKBKlesh = \"Д\" or ZabolMEKlesh = \"Д\" or ZabolGAKlesh = \"Д\" THEN \"Д\" "
+         "ELSE \"Н\" END) as ZabolKlesh, (CASE WHEN ZabolKVE = \"Д\" or ZabolKB = \"Д\" or ZabolME = \"Д\" or "
+         "ZabolGA = \"Д\" THEN \"Д\" ELSE \"Н\" END) as Zabol, (CASE WHEN LabIFAKlesh = \"Д\" or LabPCRKlesh = \"Д\" "
+         "or LabIFAHuman = \"Д\" or LabPCRHuman = \"Д\" THEN \"Д\" ELSE \"Н\" END) as Lab from recs r  WHERE r.mo = :(" +
+         std::to_string(mo) + "): ORDER BY r.id ASC";
+}
+
+void Require(bool condition, const std::string& what) {
+  if (!condition) throw std::runtime_error(what);
+}
+
+// The MO and its user; returns the MO's ID.
+int64_t AddMOAndUser(ProtocolTestClient& admin) {
+  const auto mo = admin.Call("POST", "root/MO", std::string("{\"Name\":\"БЕНЧ\",\"Login\":\"") + kUser + "\"}");
+  Require(mo.Status == 201, "adding the MO: " + mo.Body);
+  const int64_t id = std::stoll(mo.Header("Location").substr(3));
+  const auto user = admin.Call("POST", "root/AuthUser",
+                               std::string("{\"LogonName\":\"") + kUser + "\",\"PasswordHashHexa\":\"" +
+                                   protocol::PasswordHashHexa(kPassword) + "\",\"GroupRights\":3,\"MO\":" +
+                                   std::to_string(id) + "}");
+  Require(user.Status == 201, "adding the user: " + user.Body);
+  return id;
+}
+
+void FillCases(ProtocolTestClient& admin, int64_t mo) {
+  for (int start = 0; start < kCases; start += kBatchRows) {
+    std::string body = "{\"Recs\":[\"automaticTransactionPerRow\"," + std::to_string(kBatchRows);
+    for (int i = start; i < start + kBatchRows; ++i) body += ",\"POST\"," + CaseJson(i, mo);
+    body += "]}";
+    const auto answer = admin.Call("PUT", "root/Recs/Batch", body);
+    Require(answer.Status == 200, "batch: " + answer.Body.substr(0, 200));
+  }
+}
+
+// The milliseconds of the last "GET /root 200 <ms>ms" line of the server's log.
+double LoggedMilliseconds(const std::string& logPath) {
+  std::ifstream log(logPath);
+  std::string line;
+  double last = 0;
+  while (std::getline(log, line)) {
+    if (line.rfind("GET /root 200 ", 0) == 0) last = std::stod(line.substr(14));
+  }
+  return last;
+}
+
+void MeasureList(const char* layout, const std::vector<std::string>& serverArguments) {
+  RunningServer server(RunningServer::Options{"bench-admin", serverArguments});
+  ProtocolTestClient admin(server.Host(), server.Port());
+  Require(admin.Login("Admin", "bench-admin").Status == 200, "administrator login");
+  const int64_t mo = AddMOAndUser(admin);
+  const auto fillStart = Clock::now();
+  FillCases(admin, mo);
+  const double fillSeconds = Seconds(Clock::now() - fillStart);
+
+  ProtocolTestClient user(server.Host(), server.Port());
+  Require(user.Login(kUser, kPassword).Status == 200, "user login");
+  std::vector<double> wall;
+  std::vector<double> logged;
+  size_t bytes = 0;
+  for (int run = 0; run < kListRuns; ++run) {
+    const auto start = Clock::now();
+    const auto answer = user.Call("GET", "root", CaseListSql(mo));
+    wall.push_back(Seconds(Clock::now() - start));
+    Require(answer.Status == 200, "case list: " + answer.Body.substr(0, 200));
+    bytes = answer.Body.size();
+    logged.push_back(LoggedMilliseconds(server.LogPath()) / 1000);
+  }
+  std::sort(wall.begin(), wall.end());
+  std::sort(logged.begin(), logged.end());
+  const double medianWall = wall[wall.size() / 2];
+  const double medianServer = logged[logged.size() / 2];
+  std::printf("case list, %s layout: %d rows, %.1f MB; server %.3f s, client %.3f s (median of %d), %.1f MB/s;"
+              " filled by batches in %.1f s (%.0f rows/s)\n",
+              layout, kCases, bytes / 1e6, medianServer, medianWall, kListRuns, bytes / 1e6 / medianWall, fillSeconds,
+              kCases / fillSeconds);
+}
+
+void MeasureAdds() {
+  RunningServer server(RunningServer::Options{"bench-admin", {}});
+  ProtocolTestClient admin(server.Host(), server.Port());
+  Require(admin.Login("Admin", "bench-admin").Status == 200, "administrator login");
+  const int64_t mo = AddMOAndUser(admin);
+  ProtocolTestClient user(server.Host(), server.Port());
+  Require(user.Login(kUser, kPassword).Status == 200, "user login");
+
+  const auto start = Clock::now();
+  for (int i = 0; i < kSingleAdds; ++i) {
+    Require(user.Call("POST", "root/Recs", CaseJson(i, mo)).Status == 201, "add");
+  }
+  const double single = Seconds(Clock::now() - start);
+  std::printf("adds, one client: %d in %.2f s, %.0f adds/s\n", kSingleAdds, single, kSingleAdds / single);
+
+  std::vector<std::thread> clients;
+  const auto parallelStart = Clock::now();
+  for (int c = 0; c < kParallelClients; ++c) {
+    clients.emplace_back([&, c] {
+      ProtocolTestClient client(server.Host(), server.Port());
+      Require(client.Login(kUser, kPassword).Status == 200, "user login");
+      for (int i = 0; i < kParallelAdds; ++i) {
+        Require(client.Call("POST", "root/Recs", CaseJson(c * kParallelAdds + i, mo)).Status == 201, "add");
+      }
+    });
+  }
+  for (std::thread& client : clients) client.join();
+  const double parallel = Seconds(Clock::now() - parallelStart);
+  const int total = kParallelClients * kParallelAdds;
+  std::printf("adds, %d clients at once: %d in %.2f s, %.0f adds/s\n", kParallelClients, total, parallel,
+              total / parallel);
+}
+
+}  // namespace
+
+int main() {
+  try {
+    MeasureList("expanded", {});
+    MeasureList("compact", {"--compact"});
+    MeasureAdds();
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "server_bench: %s\n", error.what());
+    return 1;
+  }
+  return 0;
+}
