@@ -75,8 +75,9 @@ HttpResponse Login(Database& db, ServerState& state, const std::string& userName
                    const std::string& clientNonce) {
   const auto user = FindUser(db, userName);
   if (!user) throw AuthenticationFailed("Unknown user (2)");
+  // An account without a stored hash has no password anyone could prove.
   bool proven = false;
-  if (IsHex64(proof)) {
+  if (IsHex64(proof) && !user->PasswordHashHexa.empty()) {
     const int64_t window = ServerNonce::CurrentWindow();
     for (const int64_t candidate : {window, window - 1}) {
       const std::string expected = protocol::LoginProof(kRoot, state.Nonce.OfWindow(candidate), clientNonce,

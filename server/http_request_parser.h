@@ -12,7 +12,7 @@ class HttpRequestParser {
   enum class Result { NeedMore, Complete, Error };
 
   static constexpr size_t kMaxHeaderBytes = 64 * 1024;
-  static constexpr size_t kMaxBodyBytes = 256 * 1024 * 1024;
+  static constexpr size_t kMaxBodyBytes = 64 * 1024 * 1024;
 
   // Parses the request at the start of `bytes`. Complete: Request() holds it and Consumed()
   // says how many bytes it took. Error: ErrorStatus() is the status to answer with.

@@ -62,6 +62,9 @@ HttpResponse RegisterHandler::Handle(const HttpRequest& request) {
   } catch (const std::exception& error) {
     response = ErrorAnswer(HttpError(500));
     detail = error.what();
+  } catch (...) {
+    response = ErrorAnswer(HttpError(500));
+    detail = "unknown failure";
   }
   if (const uint32_t internalState = state_.Writes.InternalState(); internalState != 0) {
     response.Headers.emplace_back("Server-InternalState", std::to_string(internalState));

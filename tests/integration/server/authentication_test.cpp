@@ -68,6 +68,19 @@ TEST_F(Authentication, RefusedLogins) {
   }
 }
 
+TEST_F(Authentication, AnAccountWithoutPasswordHashCannotLogIn) {
+  auto admin = Admin();
+  ASSERT_EQ(admin->Call("POST", "root/AuthUser", "{\"LogonName\":\"NOHASH\",\"GroupRights\":1}").Status, 201);
+  auto client = NewClient();
+  const std::string serverNonce = ParseObject(client->Send("GET", "root/Auth?UserName=NOHASH").Body).at("result");
+  const std::string clientNonce = protocol::RandomHex(32);
+  const std::string proof =
+      protocol::LoginProof("root", serverNonce.substr(1, 64), clientNonce, "NOHASH", "");
+  const auto answer = client->Send("GET", "root/Auth?UserName=NOHASH&Password=" + proof + "&ClientNonce=" + clientNonce);
+  EXPECT_EQ(answer.Status, 403);
+  EXPECT_EQ(ParseObject(answer.Body).at("errorText"), "\"Authentication Failed: Invalid password (3)\"");
+}
+
 TEST_F(Authentication, ProofRules) {
   auto client = NewClient();
   const std::string nonce = ParseObject(client->Send("GET", "root/Auth?UserName=Admin").Body).at("result");

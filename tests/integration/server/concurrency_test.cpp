@@ -58,7 +58,6 @@ TEST_F(ManyClients, ReadersAndWritersAtOnce) {
 class Durability : public ServerTest {};
 
 TEST_F(Durability, AcknowledgedAddsSurviveAKill) {
-  if (!server_.IsOwnProcess()) GTEST_SKIP() << "needs a server process of its own";
   constexpr int kWriters = 4;
   std::mutex mutex;
   std::vector<std::pair<int64_t, std::string>> acknowledged;

@@ -8,10 +8,7 @@ namespace {
 class DemoData : public ServerTest {
  protected:
   DemoData() : ServerTest(RunningServer::Options{"demo-admin", {"--seed-demo"}}) {}
-  void SetUp() override {
-    if (!server_.IsOwnProcess()) GTEST_SKIP() << "needs a server process of its own";
-    admin_ = Admin();
-  }
+  void SetUp() override { admin_ = Admin(); }
   std::string Single(const std::string& sql) {
     const auto answer = admin_->Call("GET", "root", sql);
     const auto rows = ParseRows(answer.Body);

@@ -64,9 +64,6 @@ Ended RunToEnd(std::vector<std::string> arguments) {
 
 class ServerProcess : public ServerTest {
  protected:
-  void SetUp() override {
-    if (!server_.IsOwnProcess()) GTEST_SKIP() << "needs a server process of its own";
-  }
   std::string Scratch(const std::string& name) const {
     return (std::filesystem::path(server_.DatabasePath()).parent_path() / name).string();
   }

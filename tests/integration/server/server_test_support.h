@@ -22,9 +22,10 @@ Row ParseObject(const std::string& body);
 // A JSON text of a string.
 std::string JsonText(const std::string& text);
 
+// Each test gets a register-server of its own, also when the environment names another server.
 class ServerTest : public ::testing::Test {
  protected:
-  explicit ServerTest(RunningServer::Options options = {}) : server_(std::move(options)) {}
+  explicit ServerTest(RunningServer::Options options = {}) : server_(OwnProcess(std::move(options))) {}
 
   std::unique_ptr<ProtocolTestClient> NewClient() {
     return std::make_unique<ProtocolTestClient>(server_.Host(), server_.Port());
@@ -39,4 +40,10 @@ class ServerTest : public ::testing::Test {
   static int64_t AddedId(const ProtocolTestClient::Answer& answer);
 
   RunningServer server_;
+
+ private:
+  static RunningServer::Options OwnProcess(RunningServer::Options options) {
+    options.AllowExternal = false;
+    return options;
+  }
 };

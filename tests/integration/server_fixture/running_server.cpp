@@ -47,7 +47,7 @@ RunningServer::RunningServer(Options options) : options_(std::move(options)) {
   const char* host = Environment("ORVISTA_TEST_SERVER_HOST");
   const char* port = Environment("ORVISTA_TEST_SERVER_PORT");
   const char* password = Environment("ORVISTA_TEST_SERVER_ADMIN_PASSWORD");
-  if (host && port && password) {
+  if (options_.AllowExternal && host && port && password) {
     external_ = true;
     host_ = host;
     port_ = std::atoi(port);

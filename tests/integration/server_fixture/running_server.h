@@ -14,6 +14,8 @@ class RunningServer {
   struct Options {
     std::string AdminPassword = "test-admin-password";
     std::vector<std::string> ExtraArguments;  // e.g. {"--seed-demo"} or {"--compact"}
+    // False: always start a register-server of its own, whatever the environment says.
+    bool AllowExternal = true;
   };
 
   // Throws std::runtime_error, with the end of the server's log, when it does not start.
