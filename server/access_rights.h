@@ -12,13 +12,12 @@ enum class TableRight { Read, Create, Update, Delete };
 
 class AccessRights {
  public:
+  // The flags this server acts on; 2 (interface services), 8 (DELETE with a WHERE in the URL)
+  // and 64 (a user may change its own password) stand for calls it does not offer.
   static constexpr uint32_t kRunAnySql = 1;
-  static constexpr uint32_t kInterfaceServices = 2;
   static constexpr uint32_t kSqlInUrl = 4;
-  static constexpr uint32_t kDeleteWithWhere = 8;
   static constexpr uint32_t kOneSessionPerUser = 16;
   static constexpr uint32_t kSelectWithoutTable = 32;
-  static constexpr uint32_t kChangeOwnPassword = 64;
 
   // Throws std::invalid_argument when the text is not in the form above.
   static AccessRights Parse(std::string_view text);

@@ -171,7 +171,9 @@ void InsertCase(Statement& insert, Random& random, const Person& person, int64_t
                 int64_t latestDay) {
   const double napad = random.Chance(20) ? static_cast<double>(day) : AtTime(day, 8 + random.Below(12), random.Below(60));
   const int64_t visitDay = std::min<int64_t>(day + (random.Chance(60) ? 0 : 1 + random.Below(3)), latestDay);
-  const double izvl = random.Chance(70) ? AtTime(visitDay, 9 + random.Below(9), random.Below(60)) : napad + 0.1;
+  // The tick comes out at the visit, or by the person's own hand within hours of the attack.
+  const double atVisit = AtTime(visitDay, 9 + random.Below(9), random.Below(60));
+  const double izvl = random.Chance(70) && atVisit > napad ? atVisit : napad + (10 + random.Below(180)) / 1440.0;
   const double immunog = random.Chance(40) ? static_cast<double>(visitDay) : 0;
   const double vakzin = random.Chance(12) ? static_cast<double>(visitDay - 400 - random.Below(1500)) : 0;
   const bool ifaKlesh = random.Chance(50);

@@ -10,7 +10,7 @@
 void SqlAuthorizer::ForSession(const AccessRights& rights, SqlPurpose purpose) {
   rights_ = &rights;
   purpose_ = purpose;
-  readDenied_ = otherDenied_ = readsModelTable_ = false;
+  readDenied_ = readsModelTable_ = false;
 }
 
 void SqlAuthorizer::ForServer() { rights_ = nullptr; }
@@ -20,8 +20,8 @@ int SqlAuthorizer::Callback(void* self, int action, const char* first, const cha
   return static_cast<SqlAuthorizer*>(self)->Decide(action, first, second);
 }
 
-int SqlAuthorizer::Deny(bool read) {
-  (read ? readDenied_ : otherDenied_) = true;
+int SqlAuthorizer::DenyRead() {
+  readDenied_ = true;
   return SQLITE_DENY;
 }
 
@@ -34,27 +34,27 @@ int SqlAuthorizer::Decide(int action, const char* first, const char* second) {
     case SQLITE_FUNCTION: {
       const std::string_view name = second ? second : "";
       if (EqualsIgnoringAsciiCase(name, "load_extension") || EqualsIgnoringAsciiCase(name, "fts3_tokenizer")) {
-        return Deny(false);
+        return SQLITE_DENY;
       }
       return SQLITE_OK;
     }
     case SQLITE_READ: {
       const int table = ModelTableIndex(first ? first : "");
-      if (table == 0) return rights_->Has(AccessRights::kSelectWithoutTable) ? SQLITE_OK : Deny(true);
+      if (table == 0) return rights_->Has(AccessRights::kSelectWithoutTable) ? SQLITE_OK : DenyRead();
       readsModelTable_ = true;
-      return rights_->Allows(TableRight::Read, table) ? SQLITE_OK : Deny(true);
+      return rights_->Allows(TableRight::Read, table) ? SQLITE_OK : DenyRead();
     }
     case SQLITE_INSERT:
     case SQLITE_UPDATE:
     case SQLITE_DELETE: {
       const int table = ModelTableIndex(first ? first : "");
-      if (purpose_ != SqlPurpose::Execute || table == 0) return Deny(false);
+      if (purpose_ != SqlPurpose::Execute || table == 0) return SQLITE_DENY;
       const TableRight right = action == SQLITE_INSERT   ? TableRight::Create
                                : action == SQLITE_UPDATE ? TableRight::Update
                                                          : TableRight::Delete;
-      return rights_->Allows(right, table) ? SQLITE_OK : Deny(false);
+      return rights_->Allows(right, table) ? SQLITE_OK : SQLITE_DENY;
     }
     default:
-      return Deny(false);
+      return SQLITE_DENY;
   }
 }

@@ -16,8 +16,8 @@ class SqlAuthorizer {
   // statement stays readable.
   void ForServer();
 
+  // What the last session statement prepared was refused or did.
   bool ReadDenied() const { return readDenied_; }
-  bool OtherDenied() const { return otherDenied_; }
   bool ReadsModelTable() const { return readsModelTable_; }
 
   // The sqlite3_set_authorizer callback; `self` is the SqlAuthorizer.
@@ -26,11 +26,10 @@ class SqlAuthorizer {
 
  private:
   int Decide(int action, const char* first, const char* second);
-  int Deny(bool read);
+  int DenyRead();
 
   const AccessRights* rights_ = nullptr;
   SqlPurpose purpose_ = SqlPurpose::ListQuery;
   bool readDenied_ = false;
-  bool otherDenied_ = false;
   bool readsModelTable_ = false;
 };

@@ -60,7 +60,7 @@ TEST_F(DemoData, CasesFollowTheRegistersRules) {
       "MestoUkusa not between 1 and 16",
       "(Created >> 26) <> cast(strftime('%Y', DateObr) as integer)",
       "Modified < Created",
-      "date(DateObr) < date(DateNapad) or date(Dr) >= date(DateNapad)",
+      "date(DateObr) < date(DateNapad) or date(Dr) >= date(DateNapad) or julianday(DateIzvl) < julianday(DateNapad)",
       "MestoUkusa in (1, 2, 5, 6) and (UkusStreet = '' or UkusHouse = '' or UkusFlat = '')",
       "MestoUkusa = 8 and (UkusStreet = '' or UkusHouse = '' or UkusFlat <> '')",
       "MestoUkusa in (3, 4, 11, 12, 13, 14, 15, 16) and (UkusStreet = '' or UkusHouse <> '' or UkusFlat <> '')",
