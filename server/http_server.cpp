@@ -22,9 +22,33 @@
 namespace {
 
 constexpr int kPollSliceMs = 200;
+constexpr size_t kReadAheadBytes = 4 * 1024 * 1024;
 constexpr uint64_t kListenTag = UINT64_MAX;
 constexpr uint64_t kWakeTag = UINT64_MAX - 1;
 constexpr uint64_t kStopTag = UINT64_MAX - 2;
+
+enum class Received { Data, Nothing, Closed };
+
+// Appends what the socket holds, up to kReadAheadBytes at once, so that a large body is parsed
+// seldom. Closed: the peer ended the stream or the connection failed before anything came.
+Received ReceiveAvailable(int fd, std::string& pending) {
+  char buffer[64 * 1024];
+  size_t total = 0;
+  while (total < kReadAheadBytes) {
+    const ssize_t received = recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (received > 0) {
+      pending.append(buffer, static_cast<size_t>(received));
+      total += static_cast<size_t>(received);
+    } else if (received < 0 && errno == EINTR) {
+      continue;
+    } else if (received < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      break;
+    } else {
+      return total > 0 ? Received::Data : Received::Closed;
+    }
+  }
+  return total > 0 ? Received::Data : Received::Nothing;
+}
 
 int64_t NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -113,6 +137,16 @@ void HttpServer::Run(int stopFd) {
   for (auto& handler : handlers_) {
     workers_.emplace_back([this, &handler] { WorkerLoop(*handler); });
   }
+  try {
+    Poll();
+  } catch (...) {
+    StopWorkers();
+    throw;
+  }
+  StopWorkers();
+}
+
+void HttpServer::Poll() {
   epoll_event events[64];
   while (!stopping_) {
     const int count = epoll_wait(epollFd_, events, 64, 1000);
@@ -138,6 +172,10 @@ void HttpServer::Run(int stopFd) {
     ProcessHandedBack();
     CloseIdleConnections();
   }
+}
+
+void HttpServer::StopWorkers() {
+  stopping_ = true;
   close(listenFd_);
   listenFd_ = -1;
   {
@@ -280,13 +318,8 @@ bool HttpServer::ReadMore(Connection& connection) {
     const int ready = poll(&descriptor, 1, kPollSliceMs);
     if (ready < 0 && errno != EINTR) return false;
     if (ready > 0) {
-      char buffer[64 * 1024];
-      const ssize_t received = recv(connection.Fd, buffer, sizeof buffer, 0);
-      if (received > 0) {
-        connection.Pending.append(buffer, static_cast<size_t>(received));
-        return true;
-      }
-      if (received == 0 || (errno != EINTR && errno != EAGAIN)) return false;
+      const Received received = ReceiveAvailable(connection.Fd, connection.Pending);
+      if (received != Received::Nothing) return received == Received::Data;
     }
     if (NowMs() > deadline) return false;
   }
@@ -296,7 +329,8 @@ bool HttpServer::ReadMore(Connection& connection) {
 bool HttpServer::WriteAll(int fd, const std::string& head, const std::string& body) {
   iovec parts[2] = {{const_cast<char*>(head.data()), head.size()}, {const_cast<char*>(body.data()), body.size()}};
   int first = 0;
-  const int64_t deadline = NowMs() + int64_t{options_.RequestTimeoutSeconds} * 1000;
+  // The time limit counts from the last progress, so that a slow reader of a large answer is served.
+  int64_t deadline = NowMs() + int64_t{options_.RequestTimeoutSeconds} * 1000;
   while (first < 2) {
     if (parts[first].iov_len == 0) {
       ++first;
@@ -313,6 +347,7 @@ bool HttpServer::WriteAll(int fd, const std::string& head, const std::string& bo
       poll(&descriptor, 1, kPollSliceMs);
       continue;
     }
+    deadline = NowMs() + int64_t{options_.RequestTimeoutSeconds} * 1000;
     size_t left = static_cast<size_t>(sent);
     while (left > 0 && first < 2) {
       const size_t step = std::min(left, parts[first].iov_len);

@@ -62,6 +62,8 @@ class HttpServer {
   };
   enum class Disposition { KeepIdle, Close };
 
+  void Poll();
+  void StopWorkers();
   void WorkerLoop(RequestHandler& handler);
   Disposition Serve(Connection& connection, RequestHandler& handler);
   bool ReadMore(Connection& connection);

@@ -127,10 +127,10 @@ void MeasureList(const char* layout, const std::vector<std::string>& serverArgum
   std::sort(logged.begin(), logged.end());
   const double medianWall = wall[wall.size() / 2];
   const double medianServer = logged[logged.size() / 2];
-  std::printf("case list, %s layout: %d rows, %.1f MB; server %.3f s, client %.3f s (median of %d), %.1f MB/s;"
-              " filled by batches in %.1f s (%.0f rows/s)\n",
-              layout, kCases, bytes / 1e6, medianServer, medianWall, kListRuns, bytes / 1e6 / medianWall, fillSeconds,
-              kCases / fillSeconds);
+  std::printf("case list, %s layout: %d rows, %.1f MB; server %.3f s (%.0f MB/s), client %.3f s (%.0f MB/s),"
+              " medians of %d; filled by batches in %.1f s (%.0f rows/s)\n",
+              layout, kCases, bytes / 1e6, medianServer, bytes / 1e6 / medianServer, medianWall,
+              bytes / 1e6 / medianWall, kListRuns, fillSeconds, kCases / fillSeconds);
 }
 
 void MeasureAdds() {
