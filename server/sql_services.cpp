@@ -9,7 +9,7 @@ struct PreparedSql {
   std::vector<SqlValue> Parameters;
 };
 
-bool IsBlankOrNull(std::string_view sql) {
+bool IsBlank(std::string_view sql) {
   return sql.find_first_not_of(" \t\r\n") == std::string_view::npos;
 }
 
@@ -47,7 +47,7 @@ PreparedSql PrepareSessionSql(Database& db, const Session& session, std::string_
 }  // namespace
 
 HttpResponse RunListQuery(Database& db, const Session& session, std::string_view sql, ResultLayout layout) {
-  if (IsBlankOrNull(sql)) throw HttpError(400, {}, "no SQL");
+  if (IsBlank(sql)) throw HttpError(400, {}, "no SQL");
   PreparedSql prepared = PrepareSessionSql(db, session, sql, SqlPurpose::ListQuery, 400);
   if (!sqlite3_stmt_readonly(prepared.Stmt.Handle()) || prepared.Stmt.ColumnCount() == 0) {
     throw HttpError(400, {}, "not a read-only query");
