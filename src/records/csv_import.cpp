@@ -39,23 +39,26 @@ class ColumnTextAssigner : public FieldBinder {
   ColumnTextAssigner(const TableDef& table, const QStringList& texts) : table_(table), texts_(texts) {}
 
   void Bind(std::string_view, QString& value) override { value = Next(); }
-  void Bind(std::string_view, qint32& value) override { value = StrToInt(Next()); }
+  void Bind(std::string_view name, qint32& value) override {
+    value = TypeOf(name) == ColumnType::Enumeration ? StrToRole(Next()) : StrToInt(Next());
+  }
   void Bind(std::string_view, qint64& value) override { value = StrToInt64(Next()); }
   void Bind(std::string_view name, double& value) override {
     const QString text = Next();
-    const int column = table_.FieldIndex(name);
-    const bool isDate = column >= 0 && table_.Columns[static_cast<size_t>(column)].Type == ColumnType::DateTime;
-    if (isDate) {
+    if (TypeOf(name) == ColumnType::DateTime) {
       value = text.trimmed().isEmpty() ? 0 : TextToDateTime(text);
     } else {
       value = StrToFloat(text);
     }
   }
   void Bind(std::string_view, bool& value) override { value = StrToBoolean(Next()); }
-  void Bind(std::string_view, TUserRole& value) override { value = StrToRole(Next()); }
 
  private:
   QString Next() { return texts_.value(index_++); }
+  ColumnType TypeOf(std::string_view name) const {
+    const int column = table_.FieldIndex(name);
+    return column >= 0 ? table_.Columns[static_cast<size_t>(column)].Type : ColumnType::Text;
+  }
 
   const TableDef& table_;
   const QStringList& texts_;

@@ -81,7 +81,9 @@ const TableDef& TSQLUser::Table() const { return UserTable(); }
 void TSQLUser::BindFields(FieldBinder& b) {
   TSQLAuthUser::BindFields(b);
   b.Bind("MO", MO);
-  b.Bind("Role", Role);
+  qint32 role = Role;
+  b.Bind("Role", role);
+  Role = role >= urNone && role <= urProvizor ? static_cast<TUserRole>(role) : urNone;
   b.Bind("MOReadOnly", MOReadOnly);
   b.Bind("DateB", DateB);
   b.Bind("DateE", DateE);

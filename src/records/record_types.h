@@ -1,19 +1,12 @@
 #pragma once
-// The register's record classes. Each class binds its members to the columns of its table
-// definition (record_schema.h), in declaration order, so that a mapper can read and write
-// them by name.
+// The register's record classes, one per table, with the columns of record_schema.h.
 
 #include <QString>
 #include <QtGlobal>
 #include <memory>
-#include <string_view>
 
+#include "platform/rest/sql_record.h"
 #include "records/record_schema.h"
-
-using TDateTime = double;    // days since 1899-12-30, time as the fraction; 0 = not set
-using TTimeLog = qint64;     // packed date-time, see date_codec.h
-using TModTime = TTimeLog;
-using TCreateTime = TTimeLog;
 
 inline const QString FlagYes = QStringLiteral("Д");
 inline const QString FlagNo = QStringLiteral("Н");
@@ -21,28 +14,6 @@ inline const QString SexMale = QStringLiteral("М");
 inline const QString SexFemale = QStringLiteral("Ж");
 
 enum TUserRole { urNone, urMO, urAdmin, urAuditor, urProvizor };
-
-// Receives every simple column of a record with a reference to the member that holds it.
-// Text -> QString; Integer -> qint32; Real and DateTime -> double; Boolean -> bool;
-// ModTime, CreateTime and Reference -> qint64; Enumeration -> TUserRole.
-class FieldBinder {
- public:
-  virtual ~FieldBinder() = default;
-  virtual void Bind(std::string_view name, QString& value) = 0;
-  virtual void Bind(std::string_view name, qint32& value) = 0;
-  virtual void Bind(std::string_view name, qint64& value) = 0;
-  virtual void Bind(std::string_view name, double& value) = 0;
-  virtual void Bind(std::string_view name, bool& value) = 0;
-  virtual void Bind(std::string_view name, TUserRole& value) = 0;
-};
-
-class TSQLRecord {
- public:
-  virtual ~TSQLRecord() = default;
-  qint64 ID = 0;
-  virtual const TableDef& Table() const = 0;
-  virtual void BindFields(FieldBinder& binder) = 0;
-};
 
 class TSQLRecordWithModTime : public TSQLRecord {
  public:

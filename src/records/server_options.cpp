@@ -3,6 +3,7 @@
 #include "platform/format/conversions.h"
 #include "records/client_settings.h"
 #include "records/connection.h"
+#include "records/record_types.h"
 
 namespace {
 

@@ -67,10 +67,6 @@ class JsonFieldWriter : public FieldBinder {
     Key(name);
     writer_.Bool(value);
   }
-  void Bind(std::string_view name, TUserRole& value) override {
-    Key(name);
-    writer_.Int(static_cast<int>(value));
-  }
 
  private:
   void Key(std::string_view name) { writer_.Key(name.data(), static_cast<rapidjson::SizeType>(name.size())); }
@@ -122,12 +118,6 @@ class RowReader : public FieldBinder {
       default: value = false;
     }
   }
-  void Bind(std::string_view name, TUserRole& value) override {
-    const int field = table_.FieldIndex(name);
-    if (field < 0) return;
-    const int64_t ordinal = Integer(field);
-    value = ordinal >= urNone && ordinal <= urProvizor ? static_cast<TUserRole>(ordinal) : urNone;
-  }
 
  private:
   int64_t Integer(int field) const {
@@ -161,7 +151,6 @@ class TimeStamper : public FieldBinder {
   }
   void Bind(std::string_view name, double&) override { types_.Of(name); }
   void Bind(std::string_view name, bool&) override { types_.Of(name); }
-  void Bind(std::string_view name, TUserRole&) override { types_.Of(name); }
 
  private:
   ColumnTypes types_;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/rest/result_table.h"
-#include "records/record_types.h"
+#include "platform/rest/sql_record.h"
 
 // {"Field":value,...} with every simple column in declaration order; with `withRowId` the
 // object starts with "RowID":<ID> (the form of a batch update).

@@ -5,7 +5,7 @@
 #include <QtGlobal>
 #include <string>
 
-#include "records/record_types.h"
+#include "platform/rest/sql_record.h"
 
 class TSQLRestClientURI;
 

@@ -23,7 +23,7 @@
 #include "platform/rest/rest_model.h"
 #include "platform/rest/result_table.h"
 #include "platform/rest/sql_inline.h"
-#include "records/record_types.h"
+#include "platform/rest/sql_record.h"
 
 class TSQLRestClientURI {
  public:

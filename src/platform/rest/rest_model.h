@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "records/record_schema.h"
+#include "platform/rest/protocol/table_definition.h"
 
 class TSQLModel {
  public:

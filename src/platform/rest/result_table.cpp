@@ -6,7 +6,7 @@
 
 #include "platform/format/date_codec.h"
 #include "platform/rest/json_values.h"
-#include "records/record_schema.h"
+#include "platform/rest/protocol/table_definition.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "platform/rest/protocol/authentication.h"
 #include "records/client_settings.h"
 #include "records/config_file.h"
+#include "records/record_types.h"
 
 RunningServer* ConnectedTest::sharedServer_ = nullptr;
 

@@ -8,6 +8,7 @@
 #include "records/csv_import.h"
 #include "records/csv_text.h"
 #include "records/working_folders.h"
+#include "records/record_types.h"
 
 namespace {
 

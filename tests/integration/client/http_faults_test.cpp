@@ -15,6 +15,7 @@
 #include "records/client_settings.h"
 #include "records/config_file.h"
 #include "records/connection.h"
+#include "records/record_types.h"
 
 namespace {
 

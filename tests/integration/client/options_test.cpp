@@ -7,6 +7,7 @@
 #include "records/app_constants.h"
 #include "records/client_settings.h"
 #include "records/server_options.h"
+#include "records/record_types.h"
 
 namespace {
 

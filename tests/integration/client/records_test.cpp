@@ -9,6 +9,7 @@
 #include "platform/rest/record_json.h"
 #include "records/client_settings.h"
 #include "records/value_lists.h"
+#include "records/record_types.h"
 
 namespace {
 

@@ -17,7 +17,6 @@ class ColumnCollector : public FieldBinder {
   void Bind(std::string_view n, qint64&) override { Add(n, "int64"); }
   void Bind(std::string_view n, double&) override { Add(n, "double"); }
   void Bind(std::string_view n, bool&) override { Add(n, "bool"); }
-  void Bind(std::string_view n, TUserRole&) override { Add(n, "role"); }
 
  private:
   void Add(std::string_view name, const char* kind) { Columns.emplace_back(std::string(name), kind); }
@@ -26,14 +25,14 @@ class ColumnCollector : public FieldBinder {
 std::string KindOf(ColumnType type) {
   switch (type) {
     case ColumnType::Text: return "text";
-    case ColumnType::Integer: return "int32";
+    case ColumnType::Integer:
+    case ColumnType::Enumeration: return "int32";
     case ColumnType::Real:
     case ColumnType::DateTime: return "double";
     case ColumnType::Boolean: return "bool";
     case ColumnType::ModTime:
     case ColumnType::CreateTime:
     case ColumnType::Reference: return "int64";
-    case ColumnType::Enumeration: return "role";
     case ColumnType::Blob: return "blob";
   }
   return "?";

@@ -7,6 +7,7 @@
 
 #include "platform/format/date_codec.h"
 #include "platform/rest/record_json.h"
+#include "records/record_types.h"
 
 namespace {
 

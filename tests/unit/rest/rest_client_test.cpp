@@ -16,6 +16,7 @@
 #include "platform/rest/protocol/url_signature.h"
 #include "platform/rest/rest_client.h"
 #include "records/record_schema.h"
+#include "records/record_types.h"
 
 namespace {
 
