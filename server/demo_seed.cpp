@@ -163,10 +163,6 @@ int PickPlaceKind(Random& random) {
 
 double AtTime(int64_t day, int hour, int minute) { return static_cast<double>(day) + (hour * 60 + minute) / 1440.0; }
 
-std::string Iso(double value) { return DateTimeToIso(value); }
-
-int64_t TimeLogOf(double value) { return DateTimeToTimeLog(value); }
-
 void InsertCase(Statement& insert, Random& random, const Person& person, int64_t moId, int64_t day,
                 int64_t latestDay) {
   const double napad = random.Chance(20) ? static_cast<double>(day) : AtTime(day, 8 + random.Below(12), random.Below(60));
@@ -193,20 +189,20 @@ void InsertCase(Statement& insert, Random& random, const Person& person, int64_t
   const double modified = random.Chance(25) ? created + 1 + random.Below(20) : created;
   int index = 1;
   auto text = [&](std::string_view value) { insert.Bind(index++, value); };
-  insert.Bind(index++, TimeLogOf(std::min(modified, static_cast<double>(latestDay) + 0.99)));
-  insert.Bind(index++, TimeLogOf(created));
+  insert.Bind(index++, DateTimeToTimeLog(std::min(modified, static_cast<double>(latestDay) + 0.99)));
+  insert.Bind(index++, DateTimeToTimeLog(created));
   text(person.Fam);
   text(person.Im);
   text(person.Ot);
   text(person.Sex);
-  text(Iso(person.Dr));
+  text(DateTimeToIso(person.Dr));
   insert.Bind(index++, moId);
   text("");
-  text(Iso(napad));
-  text(Iso(static_cast<double>(visitDay)));
-  text(Iso(izvl));
-  text(Iso(immunog));
-  text(Iso(vakzin));
+  text(DateTimeToIso(napad));
+  text(DateTimeToIso(static_cast<double>(visitDay)));
+  text(DateTimeToIso(izvl));
+  text(DateTimeToIso(immunog));
+  text(DateTimeToIso(vakzin));
   text(Flag(ifaKlesh));
   text(Flag(pcrKlesh));
   text(Flag(ifaHuman));

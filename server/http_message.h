@@ -27,5 +27,8 @@ struct HttpResponse {
   std::string Body;
 };
 
+// True when the text holds nothing but blanks, tabs and line breaks.
+inline bool IsBlank(std::string_view text) { return text.find_first_not_of(" \t\r\n") == std::string_view::npos; }
+
 // The status line and headers, ending with the blank line.
 std::string ResponseHead(const HttpResponse& response, bool keepAlive, int minorVersion);

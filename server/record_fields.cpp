@@ -7,14 +7,6 @@
 #include "http_error.h"
 #include "json_text.h"
 
-namespace {
-
-bool IsIdName(std::string_view name) {
-  return EqualsIgnoringAsciiCase(name, "ID") || EqualsIgnoringAsciiCase(name, "RowID");
-}
-
-}  // namespace
-
 SqlValue JsonToSqlValue(const rapidjson::Value& value) {
   switch (value.GetType()) {
     case rapidjson::kNullType: return SqlValue::MakeNull();

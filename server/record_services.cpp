@@ -12,8 +12,6 @@ void Require(const Session& session, TableRight right, int tableIndex) {
   throw HttpError(403, {}, "write right missing");
 }
 
-bool IsBlank(std::string_view text) { return text.find_first_not_of(" \t\r\n") == std::string_view::npos; }
-
 HttpResponse Empty() { return HttpResponse(); }
 
 HttpResponse Add(Database& db, ServerState& state, const Session& session, const HttpRequest& request,

@@ -9,10 +9,6 @@ struct PreparedSql {
   std::vector<SqlValue> Parameters;
 };
 
-bool IsBlank(std::string_view sql) {
-  return sql.find_first_not_of(" \t\r\n") == std::string_view::npos;
-}
-
 // The single statement of a session's SQL with its inline parameters extracted. Throws
 // HttpError `failureStatus` when it cannot be prepared or another statement follows, 405
 // when a read was refused.

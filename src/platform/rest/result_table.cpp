@@ -12,10 +12,6 @@ namespace {
 
 constexpr int kMaxSkippedDepth = 64;
 
-bool IsIdName(std::string_view name) {
-  return EqualsIgnoringAsciiCase(name, "ID") || EqualsIgnoringAsciiCase(name, "RowID");
-}
-
 bool LooksLikeIsoDateTime(std::string_view text) {
   const bool dateFirst = text.size() >= 10 && text[4] == '-' && text[7] == '-';
   const bool timeOnly = text.size() >= 9 && text[0] == 'T';

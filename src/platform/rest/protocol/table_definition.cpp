@@ -14,6 +14,10 @@ bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+bool IsIdName(std::string_view name) {
+  return EqualsIgnoringAsciiCase(name, "ID") || EqualsIgnoringAsciiCase(name, "RowID");
+}
+
 int TableDef::FieldIndex(std::string_view name) const {
   for (size_t i = 0; i < Columns.size(); ++i) {
     if (EqualsIgnoringAsciiCase(Columns[i].Name, name)) return static_cast<int>(i);

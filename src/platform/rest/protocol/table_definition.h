@@ -36,3 +36,5 @@ bool IsSimpleColumn(ColumnType type);
 // The column type as the server declares it in SQLite.
 std::string_view SqliteColumnType(ColumnType type);
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
+// The names a record's row ID goes by: "ID" or "RowID", regardless of ASCII case.
+bool IsIdName(std::string_view name);

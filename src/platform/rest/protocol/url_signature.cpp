@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/rest/protocol/crc32.h"
+#include "platform/rest/protocol/table_definition.h"
 
 namespace protocol {
 
@@ -22,17 +23,6 @@ std::optional<uint32_t> ParseHex8(std::string_view text) {
     value = value << 4 | digit;
   }
   return value;
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -66,7 +56,7 @@ std::optional<SessionSignature> ParseSessionSignature(std::string_view url) {
   const std::string_view name = url.substr(nameStart, kParameter.size());
   if (separator == '&') {
     if (name != kParameter) return std::nullopt;
-  } else if (separator != '?' || !EqualsIgnoringCase(name, kParameter)) {
+  } else if (separator != '?' || !EqualsIgnoringAsciiCase(name, kParameter)) {
     return std::nullopt;
   }
   const std::string_view value = url.substr(url.size() - valueSize);
