@@ -1,0 +1,3 @@
+#include "ui/patient_info/patient_info_text.h"
+
+void ShowPatientInfo() {}

@@ -1,0 +1,3 @@
+#include "ui/save_command/save_command.h"
+
+void ClientSaveClick() {}

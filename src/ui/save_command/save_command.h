@@ -1,0 +1,4 @@
+#pragma once
+// The title bar's save command: what it saves depends on the last command.
+
+void ClientSaveClick();

@@ -1,0 +1,5 @@
+#include "ui/settings/settings_records.h"
+
+void LoadRemaining() {}
+
+void LoadObrab() {}

@@ -1,0 +1,3 @@
+#include "ui/work_page/work_marks.h"
+
+void LoadWorkList() {}
