@@ -51,6 +51,11 @@ class TSQLTableJSON {
   // as it stands; 0 for anything else.
   double GetAsDateTime(int row, int field) const;
 
+  // Reorders rows 1 to RowCount by the column, stably: integer and float columns by value,
+  // date-time columns by date, others by text in Russian collation, ignoring case; empty
+  // cells come first in ascending order. Row 0 stays in place.
+  void Sort(int field, bool ascending);
+
   // The row whose ID column holds `id`; RowCount (or -1 when asked) when no row does.
   int RowFromID(int64_t id, bool notFoundMinusOne = false) const;
 
