@@ -1,0 +1,195 @@
+#include "reports/list_export.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/format/format_settings.h"
+#include "records/display_texts.h"
+#include "records/query_conditions.h"
+#include "reports/report_error.h"
+#include "reports/report_names.h"
+#include "reports/report_query.h"
+#include "reports/spreadsheet_helpers.h"
+
+namespace {
+
+const QString PersonKeyExpression = QStringLiteral("(TRIM(Fam) || TRIM(Im) || TRIM(Ot) || Dr)");
+
+enum class CellText { AsIs, Date, DateTime, UpperCase };
+
+struct ListColumn {
+  const char* Field;
+  CellText Text;
+};
+
+// The columns from Fam to ZabolGAKlesh, then to ZabolGA, then to Comment; each group is
+// followed by the fill of its disease flags.
+constexpr std::array<ListColumn, 17> PersonAndTickColumns{{
+    {"Fam", CellText::AsIs},          {"Im", CellText::AsIs},           {"Ot", CellText::AsIs},
+    {"Dr", CellText::Date},           {"Sex", CellText::AsIs},          {"Children", CellText::AsIs},
+    {"DateNapad", CellText::DateTime}, {"DateObr", CellText::Date},      {"DateIzvl", CellText::DateTime},
+    {"DateImmunog", CellText::Date},  {"DateVakzin", CellText::Date},   {"LabIFAKlesh", CellText::AsIs},
+    {"LabPCRKlesh", CellText::AsIs},  {"ZabolKVEKlesh", CellText::AsIs}, {"ZabolKBKlesh", CellText::AsIs},
+    {"ZabolMEKlesh", CellText::AsIs}, {"ZabolGAKlesh", CellText::AsIs},
+}};
+constexpr std::array<ListColumn, 6> PersonLabColumns{{
+    {"LabIFAHuman", CellText::AsIs}, {"LabPCRHuman", CellText::AsIs}, {"ZabolKVE", CellText::AsIs},
+    {"ZabolKB", CellText::AsIs},     {"ZabolME", CellText::AsIs},     {"ZabolGA", CellText::AsIs},
+}};
+constexpr std::array<ListColumn, 8> PlaceColumns{{
+    {"NameMestoUkusa", CellText::AsIs}, {"UkusRegion", CellText::AsIs}, {"UkusLocality", CellText::AsIs},
+    {"UkusStreet", CellText::AsIs},     {"UkusHouse", CellText::AsIs},  {"UkusFlat", CellText::AsIs},
+    {"OblUkusa", CellText::UpperCase},  {"Comment", CellText::AsIs},
+}};
+constexpr std::array<const char*, 4> TickDiseaseFields{"ZabolKVEKlesh", "ZabolKBKlesh", "ZabolMEKlesh", "ZabolGAKlesh"};
+constexpr std::array<const char*, 4> PersonDiseaseFields{"ZabolKVE", "ZabolKB", "ZabolME", "ZabolGA"};
+
+constexpr std::string_view FlagYes = "Д";
+
+// The result's column indexes of a group of fields (-1 for a field the result lacks).
+template <size_t N>
+std::array<int, N> FieldIndexes(const TSQLTableJSON& table, const std::array<ListColumn, N>& columns) {
+  std::array<int, N> indexes{};
+  for (size_t i = 0; i < N; ++i) indexes[i] = table.FieldIndex(columns[i].Field);
+  return indexes;
+}
+
+template <size_t N>
+std::array<int, N> FieldIndexes(const TSQLTableJSON& table, const std::array<const char*, N>& fields) {
+  std::array<int, N> indexes{};
+  for (size_t i = 0; i < N; ++i) indexes[i] = table.FieldIndex(fields[i]);
+  return indexes;
+}
+
+class ListWriter {
+ public:
+  ListWriter(xls::Worksheet& sheet, const TSQLTableJSON& table)
+      : sheet_(sheet),
+        cells_(sheet.Cells()),
+        table_(table),
+        personAndTick_(FieldIndexes(table, PersonAndTickColumns)),
+        personLab_(FieldIndexes(table, PersonLabColumns)),
+        place_(FieldIndexes(table, PlaceColumns)),
+        tickDiseases_(FieldIndexes(table, TickDiseaseFields)),
+        personDiseases_(FieldIndexes(table, PersonDiseaseFields)),
+        personKey_(table.FieldIndex("FIOD")) {}
+
+  void WriteRow(int row, bool withPersonKey) {
+    const int sheetRow = row + 1;
+    cells_.Item(sheetRow, 1).SetValue(row);
+    int column = 2;
+    if (withPersonKey) WriteText(sheetRow, column++, table_.GetU(row, personKey_));
+    WriteGroup(row, sheetRow, column, PersonAndTickColumns, personAndTick_);
+    if (AnyYes(row, tickDiseases_)) FillRow(sheetRow, TickDiseaseColour);
+    WriteGroup(row, sheetRow, column, PersonLabColumns, personLab_);
+    if (AnyYes(row, personDiseases_)) FillRow(sheetRow, PersonDiseaseColour);
+    WriteGroup(row, sheetRow, column, PlaceColumns, place_);
+  }
+
+ private:
+  template <size_t N>
+  void WriteGroup(int row, int sheetRow, int& column, const std::array<ListColumn, N>& columns,
+                  const std::array<int, N>& indexes) {
+    for (size_t i = 0; i < N; ++i) {
+      const std::string_view text = table_.GetU(row, indexes[i]);
+      switch (columns[i].Text) {
+        case CellText::AsIs:
+          WriteText(sheetRow, column, text);
+          break;
+        case CellText::Date:
+        case CellText::DateTime:
+          WriteText(sheetRow, column,
+                    ConvertDateText(QString::fromUtf8(text), columns[i].Text == CellText::DateTime).toStdString());
+          break;
+        case CellText::UpperCase:
+          WriteText(sheetRow, column, AppFormatSettings().Locale.toUpper(QString::fromUtf8(text)).toStdString());
+          break;
+      }
+      ++column;
+    }
+  }
+
+  void WriteText(int sheetRow, int column, std::string_view text) {
+    if (!text.empty()) cells_.Item(sheetRow, column).SetValue(std::string(text));
+  }
+
+  template <size_t N>
+  bool AnyYes(int row, const std::array<int, N>& indexes) const {
+    for (int index : indexes)
+      if (table_.GetU(row, index) == FlagYes) return true;
+    return false;
+  }
+
+  void FillRow(int sheetRow, int colour) {
+    const int width = sheet_.UsedRange().Columns().Count();
+    FillRange(sheet_.FGetRowColRange(sheetRow, 1, sheetRow, width), colour);
+  }
+
+  xls::Worksheet& sheet_;
+  xls::Range cells_;
+  const TSQLTableJSON& table_;
+  std::array<int, PersonAndTickColumns.size()> personAndTick_;
+  std::array<int, PersonLabColumns.size()> personLab_;
+  std::array<int, PlaceColumns.size()> place_;
+  std::array<int, TickDiseaseFields.size()> tickDiseases_;
+  std::array<int, PersonDiseaseFields.size()> personDiseases_;
+  int personKey_;
+};
+
+// Persons whose key occurs in more than one case of any MO. With the bite or visit date the
+// cases are counted within the period; with the entry date over all time (the period's own
+// condition would name the outer row and hold for every listed case).
+QString RepeatedPersonCondition(int PeriodKind, TDateTime DateBegin, TDateTime DateEnd) {
+  QString where;
+  if (PeriodKind == PeriodByBiteDate || PeriodKind == PeriodByVisitDate)
+    where = QStringLiteral(" WHERE ") + GetPeriodCondition(PeriodKind, DateBegin, DateEnd);
+  return QStringLiteral(" AND ") + QStringLiteral(" FIOD IN (") + QStringLiteral(" SELECT ") + PersonKeyExpression +
+         QStringLiteral(" as FIOD from Recs ") + where + QStringLiteral(" GROUP BY (FIOD) ") +
+         QStringLiteral(" HAVING COUNT(FIOD) > 1 ") + QStringLiteral(" )");
+}
+
+}  // namespace
+
+QString ListExportSQL(int ExportKind, int PeriodKind, TDateTime DateBegin, TDateTime DateEnd) {
+  QString sql = QStringLiteral("select Fam, Im, Ot, Dr, Sex, ");
+  if (ExportKind == ListExportRepeated) sql += QStringLiteral(" ") + PersonKeyExpression + QStringLiteral(" as FIOD, ");
+  sql += QStringLiteral("(CASE WHEN ") + GetAgeExpression(QStringLiteral("Dr"), QStringLiteral("DateNapad")) +
+         QStringLiteral(" < 18 THEN \"Д\" ELSE \"Н\" END)  as Children, ") +
+         QStringLiteral("DateNapad, DateObr, DateIzvl, DateImmunog, DateVakzin, ") +
+         QStringLiteral("LabIFAKlesh, LabPCRKlesh, LabIFAHuman, LabPCRHuman, ") +
+         QStringLiteral("ZabolKVEKlesh, ZabolKBKlesh, ZabolMEKlesh, ZabolGAKlesh, ") +
+         QStringLiteral("ZabolKVE, ZabolKB, ZabolME, ZabolGA, ") + QStringLiteral("m.Name as NameMestoUkusa, ") +
+         QStringLiteral("UkusRegion, UkusLocality, UkusStreet, UkusHouse, UkusFlat, OblUkusa, Comment ") +
+         QStringLiteral("from Recs r ") + QStringLiteral("inner join MestoUkusa m on r.MestoUkusa = m.ID ") +
+         QStringLiteral(" WHERE ") + GetMOCondition(0) + QStringLiteral(" AND ") +
+         GetPeriodCondition(PeriodKind, DateBegin, DateEnd);
+  if (ExportKind == ListExportUnconfirmed)
+    sql += QStringLiteral(" AND ") +
+           QStringLiteral(" ((ZabolKVE = \"Д\" or ZabolKB = \"Д\" or ZabolME = \"Д\" or ZabolGA = \"Д\") AND "
+                          "LabIFAHuman = \"Н\" AND LabPCRHuman = \"Н\") ");
+  if (ExportKind == ListExportRepeated) sql += RepeatedPersonCondition(PeriodKind, DateBegin, DateEnd);
+  return sql;
+}
+
+void BuildListExport(int ExportKind, int PeriodKind, QString& FileName, TDateTime DateBegin, TDateTime DateEnd) {
+  FileName.clear();
+  const QString reportName = ListExportReportName(ExportKind);
+  std::unique_ptr<xls::Workbook> workbook;
+  if (!OpenTemplate(workbook, TemplateFileName(reportName))) return;
+  xls::Worksheet* sheet = workbook->WorkSheets().Entries(1);
+  if (!sheet || !sheet->IsWorksheet())
+    throw EReportError(QStringLiteral("Шаблон %1 не содержит листа для отчёта.").arg(TemplateFileName(reportName)));
+
+  const auto table = ExecuteReportSelect(ListExportSQL(ExportKind, PeriodKind, DateBegin, DateEnd), reportName);
+  if (table->RowCount() == 0) return;
+  CheckSheetRowCount(*table, reportName);
+
+  ListWriter writer(*sheet, *table);
+  for (int row = 1; row <= table->RowCount(); ++row) writer.WriteRow(row, ExportKind == ListExportRepeated);
+
+  const QString outputName = OutputFileName(reportName);
+  SaveReportWorkbook(*workbook, outputName);
+  FileName = outputName;
+}

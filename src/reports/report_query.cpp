@@ -1,0 +1,29 @@
+#include "reports/report_query.h"
+
+#include <QFile>
+
+#include "records/connection.h"
+#include "reports/report_error.h"
+#include "reports/spreadsheet_helpers.h"
+
+std::unique_ptr<TSQLTableJSON> ExecuteReportSelect(const QString& SQL, const QString& ReportName) {
+  std::unique_ptr<TSQLTableJSON> table;
+  if (Connection().RestClient) table = Connection().RestClient->ExecuteList(SQL);
+  if (!table)
+    throw EReportError(QStringLiteral("Сервер не выполнил запрос отчёта \"%1\"; файл не создан.").arg(ReportName));
+  return table;
+}
+
+void CheckSheetRowCount(const TSQLTableJSON& Table, const QString& ReportName) {
+  if (Table.RowCount() > MaxSheetDataRows)
+    throw EReportError(QStringLiteral("Отчёт \"%1\": %2 строк не помещаются на лист (не более %3); файл не создан.")
+                           .arg(ReportName)
+                           .arg(Table.RowCount())
+                           .arg(MaxSheetDataRows));
+}
+
+void SaveReportWorkbook(xls::Workbook& Workbook, const QString& FileName) {
+  if (SaveWorkbook(Workbook, FileName) != xls::kSaveOk)
+    throw EReportError(QStringLiteral("Не удалось сохранить файл %1: %2")
+                           .arg(FileName, QString::fromStdString(Workbook.LastError())));
+}

@@ -1,0 +1,68 @@
+#include "reports/work_report.h"
+
+#include <memory>
+#include <string>
+
+#include "records/query_conditions.h"
+#include "reports/report_error.h"
+#include "reports/report_names.h"
+#include "reports/report_query.h"
+#include "reports/spreadsheet_helpers.h"
+
+namespace {
+
+const QString MarkTexts[] = {
+    QStringLiteral("ВВЕДЕНЫ ПОСЛЕ ОТЧЕТНОГО ПЕРИОДА"),
+    QStringLiteral("ВВЕДЕНЫ ПОСЛЕ ОТМЕТКИ ОБ ОТСУТСТВИИ"),
+    QStringLiteral("УКУШЕННЫЕ ОТСУТСТВУЮТ"),
+};
+
+QString QuotedText(const QString& text) {
+  return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\'';
+}
+
+}  // namespace
+
+QString WorkReportSQL(TDateTime DateBegin, TDateTime DateEnd) {
+  return QStringLiteral("select mo.Name as MOName, Date(DateMark) as DateObr, (CASE WHEN mark = 0 THEN ") +
+         QuotedText(MarkTexts[0]) + QStringLiteral("WHEN mark = 1 THEN ") + QuotedText(MarkTexts[1]) +
+         QStringLiteral("WHEN mark = 2 THEN ") + QuotedText(MarkTexts[2]) +
+         QStringLiteral(" END) as Mark from work ") + QStringLiteral("inner join mo on work.mo = mo.id ") +
+         QStringLiteral(" WHERE ") + GetPeriodCondition(PeriodWorkReport, DateBegin, DateEnd) +
+         QStringLiteral(" UNION ") +
+         QStringLiteral("select mo.Name as MOName, DateObr, count(DateObr) as Mark from recs r ") +
+         QStringLiteral("inner join mo on r.mo = mo.id ") + QStringLiteral(" WHERE ") +
+         GetPeriodCondition(PeriodByEntryDate, DateBegin, DateEnd) + QStringLiteral(" GROUP BY ") +
+         QStringLiteral("r.mo, r.DateObr");
+}
+
+void BuildWorkReport(QString& FileName, TDateTime DateBegin, TDateTime DateEnd) {
+  FileName.clear();
+  std::unique_ptr<xls::Workbook> workbook;
+  if (!OpenTemplate(workbook, TemplateFileName(WorkReportName))) return;
+  xls::Worksheet* sheet = workbook->WorkSheets().Entries(1);
+  if (!sheet || !sheet->IsWorksheet())
+    throw EReportError(QStringLiteral("Шаблон %1 не содержит листа для отчёта.").arg(TemplateFileName(WorkReportName)));
+
+  const auto table = ExecuteReportSelect(WorkReportSQL(DateBegin, DateEnd), WorkReportName);
+  CheckSheetRowCount(*table, WorkReportName);
+
+  const int moName = table->FieldIndex("MOName");
+  const int dateObr = table->FieldIndex("DateObr");
+  const int mark = table->FieldIndex("Mark");
+  const xls::Range cells = sheet->Cells();
+  for (int row = 1; row <= table->RowCount(); ++row) {
+    cells.Item(row + 1, 1).SetValue(std::string(table->GetU(row, moName)));
+    // An unset day leaves the cell empty rather than showing the day 0 of the calendar.
+    const double day = table->GetAsDateTime(row, dateObr);
+    if (day != 0) cells.Item(row + 1, 2).SetDate(day);
+    else cells.Item(row + 1, 2).SetValue(xls::CellValue{});
+    cells.Item(row + 1, 3).SetValue(std::string(table->GetU(row, mark)));
+  }
+
+  const QString outputName = OutputFileName(WorkReportName);
+  if (table->RowCount() > 0)
+    DrawBorders(sheet->FGetRowColRange(2, 1, table->RowCount() + 1, sheet->UsedRange().Columns().Count()));
+  SaveReportWorkbook(*workbook, outputName);
+  FileName = outputName;
+}
