@@ -65,7 +65,8 @@ struct CellRef {
   bool columnRelative = true;
 };
 
-// Parses "A1", "$B$3" and the like; none for other texts.
+// Parses "A1", "$B$3" and the like; none for texts of another shape. A reference whose
+// column or row lies beyond the sheet raises FormulaReferenceError.
 std::optional<CellRef> ParseCellRef(std::string_view text) {
   CellRef ref;
   size_t i = 0;
@@ -73,24 +74,26 @@ std::optional<CellRef> ParseCellRef(std::string_view text) {
     ref.columnRelative = false;
     ++i;
   }
-  int column = 0, letters = 0;
-  while (i < text.size() && std::isalpha(static_cast<unsigned char>(text[i]))) {
-    column = column * 26 + (std::toupper(static_cast<unsigned char>(text[i])) - 'A' + 1);
-    if (++letters > 3) return std::nullopt;
-    ++i;
-  }
-  if (letters == 0 || column > biff::kMaxColumns) return std::nullopt;
+  const size_t lettersBegin = i;
+  while (i < text.size() && std::isalpha(static_cast<unsigned char>(text[i]))) ++i;
+  const size_t letters = i - lettersBegin;
   if (i < text.size() && text[i] == '$') {
     ref.rowRelative = false;
     ++i;
   }
-  int row = 0, digits = 0;
-  while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
-    row = row * 10 + (text[i] - '0');
-    if (++digits > 5) return std::nullopt;
-    ++i;
-  }
-  if (digits == 0 || i != text.size() || row < 1 || row > biff::kMaxRows) return std::nullopt;
+  const size_t digitsBegin = i;
+  while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
+  const size_t digits = i - digitsBegin;
+  if (letters == 0 || digits == 0 || i != text.size()) return std::nullopt;
+  int column = 0;
+  for (size_t k = lettersBegin; k < lettersBegin + letters && column <= biff::kMaxColumns; ++k)
+    column = column * 26 + (std::toupper(static_cast<unsigned char>(text[k])) - 'A' + 1);
+  int row = 0;
+  for (size_t k = digitsBegin; k < digitsBegin + digits && row <= biff::kMaxRows; ++k) row = row * 10 + (text[k] - '0');
+  if (column > biff::kMaxColumns || row < 1 || row > biff::kMaxRows)
+    throw FormulaReferenceError("the reference " + std::string(text) + " lies beyond the sheet's " +
+                                std::to_string(biff::kMaxRows) + " rows and " + std::to_string(biff::kMaxColumns) +
+                                " columns");
   ref.row = row - 1;
   ref.column = column - 1;
   return ref;

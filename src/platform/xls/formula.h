@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -13,8 +14,13 @@
 
 namespace xls {
 
+// A formula refers to a cell beyond the sheet's rows or columns.
+struct FormulaReferenceError : std::invalid_argument {
+  using std::invalid_argument::invalid_argument;
+};
+
 // The tokens of a formula text without its leading "=" ("SUM(C3:D3)"); none when the text
-// is no formula of that kind.
+// is no formula of that kind. A reference beyond the sheet raises FormulaReferenceError.
 std::optional<Bytes> CompileFormula(std::string_view text);
 
 // The text of formula tokens with a leading "="; none for tokens outside that kind.

@@ -22,6 +22,21 @@ void CheckBounds(int row, int column) {
                             ") lies outside the sheet");
 }
 
+// The name of a cell (row and column from 1) as "B3".
+std::string CellName(int row, int column) {
+  std::string letters;
+  for (int c = column; c > 0; c = (c - 1) / 26) letters.insert(letters.begin(), char('A' + (c - 1) % 26));
+  return letters + std::to_string(row);
+}
+
+// Texts that readers would show cut or changed are refused.
+void CheckCellText(const std::string& text, int row, int column) {
+  if (text.find('\0') != std::string::npos)
+    throw std::invalid_argument("the text for cell " + CellName(row, column) + " holds a NUL character");
+  if (!IsValidUtf8(text))
+    throw std::invalid_argument("the text for cell " + CellName(row, column) + " is not valid UTF-8");
+}
+
 // The format a new cell takes: its row's, else its column's, else the workbook's default.
 uint16_t NewCellXf(BookData& book, const SheetData& sheet, size_t row, size_t column) {
   if (row < sheet.rows.size()) {
@@ -100,10 +115,15 @@ void Range::SetValue(const CellValue& value) const {
   if (const std::string* given = std::get_if<std::string>(&value)) {
     isText = true;
     text = *given;
+    CheckCellText(text, firstRow_, firstColumn_);
     if (!text.empty() && text[0] == '\'') {
       text.erase(0, 1);
     } else if (!text.empty() && text[0] == '=') {
-      tokens = CompileFormula(std::string_view(text).substr(1));
+      try {
+        tokens = CompileFormula(std::string_view(text).substr(1));
+      } catch (const FormulaReferenceError& error) {
+        throw FormulaReferenceError("the formula for cell " + CellName(firstRow_, firstColumn_) + ": " + error.what());
+      }
       isFormula = tokens.has_value();
     }
     if (Utf8ToUtf16(text).size() > kMaxTextLength)

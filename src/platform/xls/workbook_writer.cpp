@@ -112,16 +112,20 @@ class ContinuedRecordWriter {
   Bytes current_;
 };
 
-// An RK value for the number when it holds one exactly.
+// An RK value for the number when the RK form holds it exactly: the 30-bit integer form, or
+// the upper 30 bits of the double when its lower 34 bits are zero (negative zero keeps its
+// sign this way). Otherwise a NUMBER record.
 bool EncodeRk(double value, uint32_t& rk) {
-  if (value == std::floor(value) && std::fabs(value) < (1 << 29)) {
+  constexpr double kRkIntegerLimit = 1 << 29;
+  const bool negativeZero = value == 0 && std::signbit(value);
+  if (value == std::floor(value) && value >= -kRkIntegerLimit && value < kRkIntegerLimit && !negativeZero) {
     rk = (uint32_t(int32_t(value)) << 2) | 0x02;
     return true;
   }
   uint64_t bits;
   std::memcpy(&bits, &value, sizeof bits);
-  if ((bits & 0xFFFFFFFFull) == 0) {
-    rk = uint32_t(bits >> 32) & 0xFFFFFFFC;
+  if ((bits & 0x3FFFFFFFFull) == 0) {
+    rk = uint32_t(bits >> 32);
     return true;
   }
   return false;

@@ -81,6 +81,14 @@ TEST_F(HelpersTest, PutRangeFunctionWritesABoldHiddenSum) {
   EXPECT_EQ(GetCellValue(Cell(7, 2)), QVariant(15.0));
 }
 
+TEST_F(HelpersTest, PutRangeFunctionBeyondTheSheetIsAnError) {
+  AddNumber(Cell(7, 2), 4);
+  EXPECT_THROW(PutRangeFunction(*sheet_, "SUM", 7, 2, 3, 65537, false), std::invalid_argument);
+  EXPECT_THROW(PutRangeFunction(*sheet_, "SUM", 7, 2, 3, 257, true), std::invalid_argument);
+  EXPECT_EQ(GetCellValue(Cell(7, 2)), QVariant(4.0));
+  EXPECT_EQ(Cell(7, 2).Formula(), std::nullopt);
+}
+
 TEST_F(HelpersTest, DrawBordersOnOneCellDrawsItsFourEdgesOnly) {
   DrawBorders(Cell(6, 6));
   xls::CellFormat format = Cell(6, 6).Format();

@@ -43,8 +43,6 @@ TEST(Formula, CompilesWritesBackAndComputes) {
       {"A1+", nullptr, {}},
       {"FOO(A1)", nullptr, {}},
       {"IV65536", "=IV65536", 0.0},
-      {"IW1", nullptr, {}},
-      {"A65537", nullptr, {}},
       {"A1 B1", nullptr, {}},
       {"Итого", nullptr, {}},
       {"1,5", nullptr, {}},
@@ -56,6 +54,13 @@ TEST(Formula, CompilesWritesBackAndComputes) {
     if (!tokens) continue;
     EXPECT_EQ(xls::DecompileFormula(*tokens), std::string(c.written));
     EXPECT_EQ(xls::EvaluateFormula(*tokens, Lookup), std::optional<xls::CellValue>(c.result));
+  }
+}
+
+TEST(Formula, ReferencesBeyondTheSheetAreErrors) {
+  for (const char* text : {"IW1", "A65537", "SUM(A1:A65537)", "SUM(IW3:IV4)", "$A$0", "B3+XFD1"}) {
+    SCOPED_TRACE(text);
+    EXPECT_THROW(xls::CompileFormula(text), xls::FormulaReferenceError);
   }
 }
 
