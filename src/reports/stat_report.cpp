@@ -1,0 +1,133 @@
+#include "reports/stat_report.h"
+
+#include <cmath>
+#include <limits>
+#include <optional>
+
+#include "records/connection.h"
+#include "records/query_conditions.h"
+#include "records/working_folders.h"
+#include "reports/lab_report.h"
+#include "reports/operative_report.h"
+#include "reports/places_report.h"
+#include "reports/report_names.h"
+#include "reports/spreadsheet_helpers.h"
+#include "reports/stocks_report.h"
+
+namespace {
+
+constexpr int kWorkReport = 10;
+constexpr int kTreatmentReport = 5;
+constexpr int kFirstBorderRow = 3;
+
+std::optional<StatReportBranch> FindStatReportBranch(int Tag) {
+  switch (Tag) {
+    case 1: return OperativeReportBranch();
+    case 2: return PlacesReportBranch();
+    case 3: return LabReportBranch();
+    case 4: return StocksReportBranch();
+    case 5: return TreatmentReportBranch();
+    default: return std::nullopt;
+  }
+}
+
+// Rows 3 to LastRow over the used width of the current sheet.
+void DrawClosingBorders(const StatReportState& State) {
+  const int width = State.Sheet->UsedRange().Columns().Count();
+  DrawBorders(State.Sheet->FGetRowColRange(kFirstBorderRow, 1, State.LastRow, width));
+}
+
+TSQLRestClientURI& ReportClient(bool Local) {
+  const std::unique_ptr<TSQLRestClientURI>& client = Local ? Connection().LocalRest : Connection().RestClient;
+  if (!client)
+    throw EStatReportError(Local ? QStringLiteral("Локальный сервер статистики не создан.")
+                                 : QStringLiteral("Нет соединения с сервером."));
+  return *client;
+}
+
+}  // namespace
+
+void StatReportState::UseSheet(int Number) {
+  xls::Worksheet* sheet = Workbook ? Workbook->WorkSheets().Entries(Number) : nullptr;
+  if (!sheet || !sheet->IsWorksheet()) {
+    QString text = QStringLiteral("В шаблоне отчёта «%1» нет листа %2.").arg(ReportName).arg(Number);
+    if (Workbook && !Workbook->LastError().empty())
+      text += QStringLiteral("\r\n") + QString::fromStdString(Workbook->LastError());
+    throw EStatReportError(text);
+  }
+  Sheet = sheet;
+}
+
+xls::Range StatReportState::Cell(int Row, int Column) const { return Sheet->Cells().Item(Row, Column); }
+
+QString StatReportState::FieldText(std::string_view Field) const {
+  if (!Table || Row < 1 || Row > Table->RowCount()) return {};
+  const int field = Table->FieldIndex(Field);
+  if (field < 0) return {};
+  return Table->GetString(Row, field);
+}
+
+bool StatReportState::FieldEquals(std::string_view Field, const QString& Text) const {
+  return FieldText(Field) == Text;
+}
+
+int StatReportState::FieldInteger(std::string_view Field) const {
+  const QString text = FieldText(Field);
+  qsizetype i = 0;
+  while (i < text.size() && text[i].unicode() < 33) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) negative = text[i++] == u'-';
+  qint64 value = 0;
+  for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
+    value = value * 10 + (text[i].unicode() - u'0');
+    if (value > std::numeric_limits<int>::max()) return negative ? std::numeric_limits<int>::min()
+                                                                 : std::numeric_limits<int>::max();
+  }
+  return int(negative ? -value : value);
+}
+
+double StatReportState::FieldReal(std::string_view Field) const {
+  bool ok = false;
+  const double value = FieldText(Field).toDouble(&ok);
+  return ok && std::isfinite(value) ? value : 0.0;
+}
+
+QString StatReportSQL(int Tag, const StatReportBranch& Branch, int Kind, TDateTime DateBegin, TDateTime DateEnd) {
+  const int periodKind = Branch.PeriodByCreation ? PeriodByEntryDate : Kind;
+  QString sql = Branch.SelectPart + QStringLiteral(" WHERE ") + GetMOCondition(0) + QStringLiteral(" AND ") +
+                GetPeriodCondition(periodKind, DateBegin, DateEnd);
+  if (Tag == 12 || Tag == 13) sql += QStringLiteral(" ORDER BY UkusRegion");
+  return sql;
+}
+
+void BuildStatReport(bool Local, int Tag, int Kind, TDateTime DateBegin, TDateTime DateEnd, QString& FileName) {
+  FileName.clear();
+  StatReportState state;
+  state.ReportName = StatReportName(Tag);
+  if (Local) InitializePaths({pdData, pdExport});
+  TSQLRestClientURI& client = ReportClient(Local);
+
+  if (!OpenTemplate(state.Workbook, TemplateFileName(state.ReportName))) return;
+  const std::optional<StatReportBranch> found = FindStatReportBranch(Tag);
+  const StatReportBranch branch = found.value_or(StatReportBranch{});
+  if (Tag == kTreatmentReport) state.UseSheet(2);
+  state.UseSheet(1);
+  state.NoData = false;
+
+  state.Table = client.ExecuteList(StatReportSQL(Tag, branch, Kind, DateBegin, DateEnd));
+  if (!state.Table)
+    throw EStatReportError(QStringLiteral("Сервер не выдал данные для отчёта «%1».").arg(state.ReportName));
+  if (branch.Fill) branch.Fill(state);
+  state.Table.reset();
+  if (state.NoData) return;
+
+  const QString outputName = OutputFileName(state.ReportName);
+  DrawClosingBorders(state);
+  if (Tag == kTreatmentReport) {
+    state.UseSheet(2);
+    DrawClosingBorders(state);
+  }
+  if (SaveWorkbook(*state.Workbook, outputName) != xls::kSaveOk)
+    throw EStatReportError(QStringLiteral("Не удалось сохранить файл отчёта:\r\n") + outputName);
+  FileName = outputName;
+}
