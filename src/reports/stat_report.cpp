@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <limits>
-#include <optional>
 
 #include "records/connection.h"
 #include "records/query_conditions.h"
@@ -11,8 +10,10 @@
 #include "reports/operative_report.h"
 #include "reports/places_report.h"
 #include "reports/report_names.h"
+#include "reports/report_query.h"
 #include "reports/spreadsheet_helpers.h"
 #include "reports/stocks_report.h"
+#include "reports/work_report.h"
 
 namespace {
 
@@ -20,14 +21,15 @@ constexpr int kWorkReport = 10;
 constexpr int kTreatmentReport = 5;
 constexpr int kFirstBorderRow = 3;
 
-std::optional<StatReportBranch> FindStatReportBranch(int Tag) {
+// A number without a report of its own has no select part and writes nothing.
+StatReportBranch FindStatReportBranch(int Tag) {
   switch (Tag) {
     case 1: return OperativeReportBranch();
     case 2: return PlacesReportBranch();
     case 3: return LabReportBranch();
     case 4: return StocksReportBranch();
     case 5: return TreatmentReportBranch();
-    default: return std::nullopt;
+    default: return {};
   }
 }
 
@@ -40,7 +42,7 @@ void DrawClosingBorders(const StatReportState& State) {
 TSQLRestClientURI& ReportClient(bool Local) {
   const std::unique_ptr<TSQLRestClientURI>& client = Local ? Connection().LocalRest : Connection().RestClient;
   if (!client)
-    throw EStatReportError(Local ? QStringLiteral("Локальный сервер статистики не создан.")
+    throw EReportError(Local ? QStringLiteral("Локальный сервер статистики не создан.")
                                  : QStringLiteral("Нет соединения с сервером."));
   return *client;
 }
@@ -50,10 +52,10 @@ TSQLRestClientURI& ReportClient(bool Local) {
 void StatReportState::UseSheet(int Number) {
   xls::Worksheet* sheet = Workbook ? Workbook->WorkSheets().Entries(Number) : nullptr;
   if (!sheet || !sheet->IsWorksheet()) {
-    QString text = QStringLiteral("В шаблоне отчёта «%1» нет листа %2.").arg(ReportName).arg(Number);
+    QString text = QStringLiteral("В шаблоне отчёта \"%1\" нет листа %2; файл не создан.").arg(ReportName).arg(Number);
     if (Workbook && !Workbook->LastError().empty())
       text += QStringLiteral("\r\n") + QString::fromStdString(Workbook->LastError());
-    throw EStatReportError(text);
+    throw EReportError(text);
   }
   Sheet = sheet;
 }
@@ -102,21 +104,24 @@ QString StatReportSQL(int Tag, const StatReportBranch& Branch, int Kind, TDateTi
 
 void BuildStatReport(bool Local, int Tag, int Kind, TDateTime DateBegin, TDateTime DateEnd, QString& FileName) {
   FileName.clear();
+  if (Tag == kWorkReport) {
+    BuildWorkReport(FileName, DateBegin, DateEnd);
+    return;
+  }
   StatReportState state;
   state.ReportName = StatReportName(Tag);
   if (Local) InitializePaths({pdData, pdExport});
   TSQLRestClientURI& client = ReportClient(Local);
 
   if (!OpenTemplate(state.Workbook, TemplateFileName(state.ReportName))) return;
-  const std::optional<StatReportBranch> found = FindStatReportBranch(Tag);
-  const StatReportBranch branch = found.value_or(StatReportBranch{});
+  const StatReportBranch branch = FindStatReportBranch(Tag);
   if (Tag == kTreatmentReport) state.UseSheet(2);
   state.UseSheet(1);
   state.NoData = false;
 
   state.Table = client.ExecuteList(StatReportSQL(Tag, branch, Kind, DateBegin, DateEnd));
   if (!state.Table)
-    throw EStatReportError(QStringLiteral("Сервер не выдал данные для отчёта «%1».").arg(state.ReportName));
+    throw EReportError(QStringLiteral("Сервер не выполнил запрос отчёта \"%1\"; файл не создан.").arg(state.ReportName));
   if (branch.Fill) branch.Fill(state);
   state.Table.reset();
   if (state.NoData) return;
@@ -127,7 +132,6 @@ void BuildStatReport(bool Local, int Tag, int Kind, TDateTime DateBegin, TDateTi
     state.UseSheet(2);
     DrawClosingBorders(state);
   }
-  if (SaveWorkbook(*state.Workbook, outputName) != xls::kSaveOk)
-    throw EStatReportError(QStringLiteral("Не удалось сохранить файл отчёта:\r\n") + outputName);
+  SaveReportWorkbook(*state.Workbook, outputName);
   FileName = outputName;
 }

@@ -11,18 +11,12 @@
 #include <QString>
 #include <functional>
 #include <memory>
-#include <stdexcept>
 #include <string_view>
 
 #include "platform/rest/sql_record.h"
 #include "platform/rest/result_table.h"
 #include "platform/xls/workbook.h"
-
-// A report that cannot be built: a refused select, an unreadable template, a failed save.
-class EStatReportError : public std::runtime_error {
- public:
-  explicit EStatReportError(const QString& message) : std::runtime_error(message.toStdString()) {}
-};
+#include "reports/report_error.h"
 
 // The state of one build, shared by the frame and the branch; nothing outlives the call.
 struct StatReportState {
@@ -45,7 +39,7 @@ struct StatReportState {
 
   // Rows of the result, not counting the names.
   int RowCount() const { return Table ? Table->RowCount() : 0; }
-  // Makes sheet Number (from 1) current; raises EStatReportError when the template lacks it.
+  // Makes sheet Number (from 1) current; raises EReportError when the template lacks it.
   void UseSheet(int Number);
   // Cell (Row, Column) of the current sheet, both from 1.
   xls::Range Cell(int Row, int Column) const;
@@ -74,11 +68,11 @@ struct StatReportBranch {
   bool PeriodByCreation = false;
 };
 
-// Builds report number Tag (1-5, 12, 13; 10 is the work report) for the period kind Kind
+// Builds report number Tag (1-5, 12, 13; 10 is handed to BuildWorkReport) for the period kind Kind
 // (0 entry date, 1 bite date, 2 visit date) from DateBegin to the end of DateEnd. FileName
 // becomes the full name of the saved workbook, or stays empty when there is nothing to report
 // or the template could not be opened (whose message has been shown). Local sends the select
-// through Connection().LocalRest. Raises EStatReportError when the server refuses the select,
+// through Connection().LocalRest. Raises EReportError when the server refuses the select,
 // the template lacks a sheet the report needs, or the workbook cannot be saved.
 void BuildStatReport(bool Local, int Tag, int Kind, TDateTime DateBegin, TDateTime DateEnd, QString& FileName);
 
