@@ -1,0 +1,17 @@
+#include "ui/settings/group_heading.h"
+
+#include <QLabel>
+
+#include "platform/widgets/bgr_color.h"
+
+QLabel* CreateGroupHeading(QWidget* group, const char* name, const QString& text) {
+  auto* heading = new QLabel(text, group);
+  heading->setObjectName(name);
+  QFont font(QStringLiteral("Verdana"));
+  font.setPixelSize(21);
+  heading->setFont(font);
+  QPalette palette = heading->palette();
+  palette.setColor(QPalette::WindowText, ColorFromBgr(5263440));
+  heading->setPalette(palette);
+  return heading;
+}

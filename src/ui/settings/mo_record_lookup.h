@@ -1,0 +1,17 @@
+#pragma once
+// The records kept once per MO (stocks, treatments, a day's work mark): looked up by condition,
+// then updated when found or added otherwise. A failed look-up is an error, not "no record".
+
+#include <QString>
+#include <initializer_list>
+
+#include "platform/rest/sql_inline.h"
+#include "platform/rest/sql_record.h"
+
+// The first row matching the condition, with the "?" marks replaced by the inlined values;
+// record.ID stays 0 when no row matches. Raises std::runtime_error when the server gave no answer.
+void RetrieveOrRaise(TSQLRecord& record, const QString& whereTemplate, std::initializer_list<SqlValue> values);
+
+// Updates the record when it has an ID, adds it otherwise. Raises std::runtime_error with
+// "Ошибка при изменении записи" or "Ошибка при добавления записи" when the server refused.
+void UpdateOrAdd(TSQLRecord& record);
