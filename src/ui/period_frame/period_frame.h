@@ -1,5 +1,6 @@
 #pragma once
-// The period strip of the statistics and export pages: period basis, first and last day.
+// The period strip of the statistics and export pages: period basis, first and last day, and
+// the quick periods "Сегодня" and "Неделю".
 
 #include <QWidget>
 
@@ -14,13 +15,22 @@ class TfrOP : public QWidget {
  public:
   explicit TfrOP(QWidget* parent = nullptr);
 
-  DateTimeEdit* dedtBegin = nullptr;
+  // Both days become today.
+  void btnTodayClick();
+  // The first day becomes today minus 7 days, the last day today: 8 days in all.
+  void btnWeekClick();
+
   DateTimeEdit* dedtEnd = nullptr;
   QLabel* lblS = nullptr;
   QLabel* lblPO = nullptr;
   SpeedButton* btnToday = nullptr;
   SpeedButton* btnWeek = nullptr;
+  // The period basis; its item index is the period kind the builders receive.
   ComboBox* cbbOPSelector = nullptr;
+  DateTimeEdit* dedtBegin = nullptr;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
 };
 
 // The first day becomes 1 January of the current year, the last day today.
