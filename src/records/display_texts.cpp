@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/format/clock.h"
 #include "platform/format/conversions.h"
 #include "platform/format/date_codec.h"
 
@@ -16,12 +17,17 @@ void InitializeDateConversion() {
   AppFormatSettings().TwoDigitYearCenturyWindow = 99;
 }
 
-TDateTime Now() {
-  const QDateTime now = QDateTime::currentDateTime();
+namespace {
+
+// The program clock's time as a TDateTime.
+TDateTime NowDateTime() {
+  const QDateTime now = Now();
   const QDate d = now.date();
   const QTime t = now.time();
   return EncodeDateTime({d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec()});
 }
+
+}  // namespace
 
 QString GetDateText(bool WithTime, TDateTime Value) {
   if (Value == 0) return DateMissingText;
@@ -36,7 +42,7 @@ QString GetDateText(bool WithTime, TDateTime Value) {
   return text;
 }
 
-QString GetNowText(bool WithTime) { return GetDateText(WithTime, Now()); }
+QString GetNowText(bool WithTime) { return GetDateText(WithTime, NowDateTime()); }
 
 QString ConvertDateText(const QString& Text, bool WithTime) {
   if (Text.isEmpty()) return {};

@@ -21,5 +21,3 @@ QString GetVersionText(float Value);
 // The start-up setting of date conversion: the user's locale with the two-digit-year window 99.
 void InitializeDateConversion();
 
-// The current local date and time as a TDateTime.
-TDateTime Now();
