@@ -1,0 +1,41 @@
+#pragma once
+// Validation of the case edit pages: frames green when a control passed, red when it failed,
+// silver when it is optional and empty; the required controls have a light blue background.
+
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+class CaseEditPages;
+class QWidget;
+
+// Colours as 0x00BBGGRR numbers.
+inline constexpr quint32 ValidFrameColor = 65408;
+inline constexpr quint32 NeutralFrameColor = 12632256;
+inline constexpr quint32 InvalidFrameColor = 1381887;
+inline constexpr quint32 RequiredBackColor = 16765600;
+
+// Built once by BuildControlLists.
+extern QList<QWidget*> RequiredControls;
+extern QList<QWidget*> OptionalControls;
+// The object name of the first control that failed in the last validation; empty if none.
+extern QString FirstInvalidControl;
+
+// The lists of the main window's pages.
+void BuildControlLists();
+void BuildControlLists(const CaseEditPages& pages);
+// The two groups ValidateCase validates, in their order.
+QList<QWidget*> PersonalGroup(const CaseEditPages& pages);
+QList<QWidget*> PlaceGroup(const CaseEditPages& pages);
+
+// Background, also while focused, of the framed controls of the list.
+void SetControlColors(const QList<QWidget*>& Controls, quint32 Color);
+// Frame and hot frame of a framed control; other kinds are left alone.
+void SetFrameColor(QWidget* Control, quint32 Color);
+void SetFrameColors(const QList<QWidget*>& Controls, quint32 Color);
+// Validates and paints every control of the list; true when none failed.
+bool ValidateControls(const QList<QWidget*>& Controls, bool AllowFuture);
+
+// Validates both pages of the main window; on a failure says so, brings the page of the first
+// failing control to the front and focuses that control.
+bool ValidateCase();
