@@ -1,0 +1,193 @@
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QScreen>
+#include <QSettings>
+#include <QTableView>
+
+#include "platform/widgets/combo_box.h"
+#include "platform/widgets/page_control.h"
+#include "platform/widgets/panel.h"
+#include "platform/widgets/speed_button.h"
+#include "records/app_constants.h"
+#include "records/client_settings.h"
+#include "records/connection.h"
+#include "records/display_texts.h"
+#include "records/record_schema.h"
+#include "records/server_options.h"
+#include "records/value_lists.h"
+#include "ui/case_edit/case_edit_pages.h"
+#include "ui/case_list/case_list_loading.h"
+#include "ui/case_list/case_list_page.h"
+#include "ui/main_window/client_app.h"
+#include "ui/main_window/frame_style.h"
+#include "ui/main_window/main_window.h"
+#include "ui/period_frame/period_frame.h"
+#include "ui/report_pages/report_pages.h"
+#include "ui/settings/settings_page.h"
+#include "utility/keyboard_layout.h"
+
+QStringList FilterCaptions;
+
+namespace {
+
+constexpr int kFirstYear = 2015;
+constexpr int kLastYear = 2024;
+const QString kAllYears = QStringLiteral("Все года");
+
+// The interface language, kept for the next start under the program's lower-case name.
+void StoreInterfaceLanguage() {
+  QSettings settings;
+  settings.beginGroup(QStringLiteral("i18n"));
+  settings.setValue(QFileInfo(QCoreApplication::applicationFilePath()).fileName().toLower(), QStringLiteral("ru"));
+  settings.endGroup();
+}
+
+void FillCombo(ComboBox* combo, const TableDef& table, const QString& field, bool distinct) {
+  QStringList items;
+  FillValueList(table, items, field, distinct, QString());
+  combo->SetItems(items);
+}
+
+void FillPeriodSelector(ComboBox* selector) {
+  selector->clear();
+  selector->SetItems({QStringLiteral("ПО ДАТЕ ВВОДА ЗАПИСИ"), QStringLiteral("ПО ДАТЕ УКУСА КЛЕЩЁМ"),
+                      QStringLiteral("ПО ДАТЕ ОБРАЩЕНИЯ")});
+  selector->SetItemIndex(0);
+}
+
+}  // namespace
+
+QStringList YearList() {
+  QStringList years{kAllYears};
+  for (int year = kFirstYear; year <= kLastYear; ++year) years.append(QString::number(year));
+  return years;
+}
+
+int CurrentYearIndex() {
+  bool ok = false;
+  const int index = ReadMOOption(OptionCurrentYear, 0).toString().trimmed().toInt(&ok);
+  if (!ok || index < 0 || index >= YearList().size()) return 0;
+  return index;
+}
+
+QString TitleText(const QString& Title, float Version, const QString& YearItem) {
+  QString text = Title + GetVersionText(Version) + QStringLiteral(", ") + YearItem;
+  if (YearItem != kAllYears) text += QStringLiteral(" год");
+  return text;
+}
+
+void ClientFormCreate() {
+  TfrmMain& f = *frmMain;
+  StoreInterfaceLanguage();
+
+  ComboBox* years = f.settingsPage->cbbCurrentYear;
+  years->SetItems(YearList());
+  years->SetItemIndex(CurrentYearIndex());
+
+  QString caption;
+  SetKeyboardLayout(kLanguageRussian, caption);
+
+  for (int i = 0; i < f.pcMain->PageCount(); ++i) f.pcMain->Page(i)->SetTabVisible(false);
+  f.tsList->SetTabVisible(true);
+  f.pcButtons->SetActivePage(f.tsClient);
+
+  f.lblHelp->setText(HelpText());
+
+  const std::pair<SpeedButton*, int> tags[] = {
+      {f.btnAdd, cmdAdd},         {f.btnEdit, cmdEdit},      {f.btnDel, cmdDelete},
+      {f.btnStatistics, cmdStatistics}, {f.btnExport, cmdExport}, {f.btnSetting, cmdSetting},
+      {f.btnAbout, cmdAbout},     {f.btnHelp, cmdHelp},      {f.btnInfoAdmin, cmdPatientInfo},
+      {f.btnWork, cmdWork},       {f.btnObrab, cmdObrab},    {f.btnInfo, cmdPatientInfo},
+  };
+  for (const auto& [button, tag] : tags) button->SetTag(tag);
+
+  CaseEditPages& edit = *f.caseEdit;
+  FillCombo(edit.cbbMestoUkusa, MestoUkusaTable(), QStringLiteral("Name"), false);
+  FillCombo(edit.cbbFam, RecsTable(), QStringLiteral("Fam"), true);
+  FillCombo(edit.cbbIm, RecsTable(), QStringLiteral("Im"), true);
+  FillCombo(edit.cbbOt, RecsTable(), QStringLiteral("Ot"), true);
+  FillCombo(edit.cbbMestoName, RecsTable(), QStringLiteral("MestoName"), true);
+  FillCombo(edit.cbbRegion, RecsTable(), QStringLiteral("UkusRegion"), true);
+  FillCombo(edit.cbbLocality, RecsTable(), QStringLiteral("UkusLocality"), true);
+  FillCombo(edit.cbbStreet, RecsTable(), QStringLiteral("UkusStreet"), true);
+  FillCombo(edit.cbbOblUkusa, RecsTable(), QStringLiteral("OblUkusa"), true);
+}
+
+void PrepareMainWindow() {
+  TfrmMain& f = *frmMain;
+  FitToWorkArea();
+  FillPeriodSelector(f.statisticsPage->frStatOP->cbbOPSelector);
+  FillPeriodSelector(f.exportPage->frExportOP->cbbOPSelector);
+  InitListPage();
+}
+
+void InitListPage() {
+  TfrmMain& f = *frmMain;
+  LoadCaseList();
+  EnableListButtons(Connection().CaseListTable.get(), f.btnEdit, f.btnDel);
+  if (f.caseList->pnlSearch) {
+    f.caseList->pnlSearch->move(f.caseList->pnlSearch->x(), f.pcMain->height() - kMainTabHeight);
+  }
+  f.pnlMenu->setGeometry(f.width(), f.pnlMenu->y(), f.pnlMenu->width(), f.pcMain->height() + 5);
+  FilterCaptions = {QStringLiteral("Все категории"),
+                    QStringLiteral("Имеют заболевание"),
+                    QStringLiteral("Клещ имеет заболевание"),
+                    QStringLiteral("Клещ отправлен в лабораторию"),
+                    QStringLiteral("Проведена иммуноглобулинизация"),
+                    QStringLiteral("Проведена вакцинация")};
+  f.caseList->cbbFilter->SetItems(FilterCaptions);
+  f.caseList->cbbFilter->SetItemIndex(0);
+}
+
+void FitToWorkArea() {
+  TfrmMain& f = *frmMain;
+  QScreen* screen = f.screen();
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect area = screen->availableGeometry();
+  const int oldWidth = f.width();
+  const bool menuResting = f.pnlMenu->x() == oldWidth || f.pnlMenu->x() == oldWidth - f.pnlMenu->width() - 10;
+  const bool menuShown = f.pnlMenu->x() != oldWidth;
+  if (f.geometry() != area) f.setGeometry(area);
+  // A menu at rest stays at rest where the new width puts it, so the menu button keeps working.
+  if (menuResting && f.width() != oldWidth) {
+    f.pnlMenu->move(menuShown ? MenuShownLeft() : MenuHiddenLeft(), f.pnlMenu->y());
+  }
+}
+
+void ClientActivate() {
+  TfrmMain& f = *frmMain;
+  FitToWorkArea();
+  UpdateTitle(Settings().AppTitle, AppVersion);
+  FitSortButton(f.btnMenu, f.btnSort);
+}
+
+void UpdateTitle(const QString& Title, float Version) {
+  TfrmMain& f = *frmMain;
+  const QString text = TitleText(Title, Version, f.settingsPage->cbbCurrentYear->currentText());
+  if (f.lblInfo->width() > 580) {
+    f.lblInfo->setToolTip(text);
+  }
+  if (ApplicationTitle == text) return;
+  ApplicationTitle = text;
+  f.setWindowTitle(text);
+  f.lblPO->setText(text);
+  f.lblInfo->setText(text);
+}
+
+void FitSortButton(SpeedButton* MenuButton, SpeedButton* SortButton) {
+  if (MenuButton->x() - SortButton->x() < 190) {
+    SortButton->setText(QString());
+    SortButton->resize(54, SortButton->height());
+  } else {
+    SortButton->setText(QStringLiteral("Сортировка"));
+    SortButton->resize(186, SortButton->height());
+  }
+}
+
+void FocusList() {
+  TfrmMain& f = *frmMain;
+  if (f.pcMain->ActivePage() == f.tsList && f.caseList->dgList) f.caseList->dgList->setFocus();
+}

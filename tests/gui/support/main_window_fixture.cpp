@@ -1,0 +1,68 @@
+#include "main_window_fixture.h"
+
+#include <QDir>
+#include <QTest>
+#include <stdexcept>
+
+#include "records/client_settings.h"
+#include "records/config_file.h"
+#include "records/connection.h"
+#include "ui/main_window/client_app.h"
+#include "ui/main_window/main_window.h"
+#include "ui/sort_menu/sort_menu.h"
+#include "utility/animations.h"
+
+RunningServer& DemoServer() {
+  static std::unique_ptr<RunningServer> server;
+  if (!server) {
+    RunningServer::Options options;
+    options.ExtraArguments = {"--seed-demo"};
+    server = std::make_unique<RunningServer>(options);
+  }
+  return *server;
+}
+
+bool ConnectTo(const RunningServer& server) {
+  Settings().ServerHost = QString::fromStdString(server.Host());
+  Settings().ServerPort = QString::number(server.Port());
+  Settings().CurrentMO = 0;
+  if (!SaveConfig()) return false;
+  Connection().AdminPassword = QString::fromStdString(server.AdminPassword());
+  return ConnectServer(0);
+}
+
+void WaitForTweens() { QTest::qWait(AnimationDuration + 150); }
+
+RunningServer& MainWindowFixture::Server() { return DemoServer(); }
+
+MainWindowFixture::MainWindowFixture() : MainWindowFixture(Options{}) {}
+
+MainWindowFixture::MainWindowFixture(Options options) {
+  if (!folder_.isValid()) throw std::runtime_error("no temporary folder");
+  previousSettings_ = AppFormatSettings();
+  AppFormatSettings() = FormatSettings::Russian();
+  previousFolder_ = QDir::currentPath();
+  QDir::setCurrent(folder_.path());
+  SetAppDefaults();
+  CurrentMode = 0;
+  if (!ConnectTo(Server())) throw std::runtime_error("the register-server does not answer");
+  if (!LoginUser(options.UserName, options.Password)) {
+    throw std::runtime_error("login refused: " + options.UserName.toStdString());
+  }
+  if (!options.OpenWindow) return;
+  OpenMainWindow();
+  frmMain->show();
+  frmMain->activateWindow();
+  if (!QTest::qWaitForWindowActive(frmMain)) throw std::runtime_error("the main window did not become active");
+}
+
+MainWindowFixture::~MainWindowFixture() {
+  delete frmMain;
+  frmMenuSort = nullptr;
+  FreeClientObjects();
+  Settings().CurrentMO = 0;
+  CurrentMode = 0;
+  ApplicationTitle.clear();
+  QDir::setCurrent(previousFolder_);
+  AppFormatSettings() = previousSettings_;
+}
