@@ -2,6 +2,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLayout>
 #include <QScreen>
 #include <QSettings>
 #include <QTableView>
@@ -55,6 +56,23 @@ void FillPeriodSelector(ComboBox* selector) {
   selector->SetItems({QStringLiteral("ПО ДАТЕ ВВОДА ЗАПИСИ"), QStringLiteral("ПО ДАТЕ УКУСА КЛЕЩЁМ"),
                       QStringLiteral("ПО ДАТЕ ОБРАЩЕНИЯ")});
   selector->SetItemIndex(0);
+}
+
+// Lays out the window now, also while it is hidden, so the pages have their sizes.
+void ActivateLayouts(QWidget* widget) {
+  if (QLayout* layout = widget->layout()) layout->activate();
+  for (QWidget* child : widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) ActivateLayouts(child);
+}
+
+// Search panel below the visible part of the list page, menu panel beyond the right edge.
+void ParkPanels(bool menuShown) {
+  TfrmMain& f = *frmMain;
+  ActivateLayouts(&f);
+  if (f.caseList->pnlSearch) {
+    f.caseList->pnlSearch->move(f.caseList->pnlSearch->x(), f.pcMain->height() - kMainTabHeight);
+  }
+  f.pnlMenu->setGeometry(menuShown ? MenuShownLeft() : MenuHiddenLeft(), f.pnlMenu->y(), f.pnlMenu->width(),
+                         f.pcMain->height() + 5);
 }
 
 }  // namespace
@@ -127,10 +145,7 @@ void InitListPage() {
   TfrmMain& f = *frmMain;
   LoadCaseList();
   EnableListButtons(Connection().CaseListTable.get(), f.btnEdit, f.btnDel);
-  if (f.caseList->pnlSearch) {
-    f.caseList->pnlSearch->move(f.caseList->pnlSearch->x(), f.pcMain->height() - kMainTabHeight);
-  }
-  f.pnlMenu->setGeometry(f.width(), f.pnlMenu->y(), f.pnlMenu->width(), f.pcMain->height() + 5);
+  ParkPanels(false);
   FilterCaptions = {QStringLiteral("Все категории"),
                     QStringLiteral("Имеют заболевание"),
                     QStringLiteral("Клещ имеет заболевание"),
@@ -147,14 +162,12 @@ void FitToWorkArea() {
   if (!screen) screen = QGuiApplication::primaryScreen();
   if (!screen) return;
   const QRect area = screen->availableGeometry();
-  const int oldWidth = f.width();
-  const bool menuResting = f.pnlMenu->x() == oldWidth || f.pnlMenu->x() == oldWidth - f.pnlMenu->width() - 10;
-  const bool menuShown = f.pnlMenu->x() != oldWidth;
-  if (f.geometry() != area) f.setGeometry(area);
-  // A menu at rest stays at rest where the new width puts it, so the menu button keeps working.
-  if (menuResting && f.width() != oldWidth) {
-    f.pnlMenu->move(menuShown ? MenuShownLeft() : MenuHiddenLeft(), f.pnlMenu->y());
-  }
+  if (f.geometry() == area) return;
+  const bool menuHidden = f.pnlMenu->x() == MenuHiddenLeft();
+  const bool menuResting = menuHidden || f.pnlMenu->x() == MenuShownLeft();
+  f.setGeometry(area);
+  // A resting menu and the search panel move with the new size, so the menu button keeps working.
+  if (menuResting) ParkPanels(!menuHidden);
 }
 
 void ClientActivate() {
