@@ -10,5 +10,4 @@ inline constexpr quint32 kClosePageColor = 33023;     // RGB 255, 128, 0
 inline constexpr quint32 kSaveColor = 65408;          // RGB 128, 255, 0
 inline constexpr quint32 kSilver = 12632256;          // RGB 192, 192, 192
 inline constexpr quint32 kMenuColor = 16119285;       // RGB 245, 245, 245
-inline constexpr quint32 kRequiredColor = 16765600;   // RGB 160, 210, 255
 inline constexpr int kMainTabHeight = 30;

@@ -19,6 +19,7 @@
 #include "records/server_options.h"
 #include "records/value_lists.h"
 #include "ui/case_edit/case_edit_pages.h"
+#include "ui/case_edit/case_validation.h"
 #include "ui/case_list/case_list_loading.h"
 #include "ui/case_list/case_list_page.h"
 #include "ui/main_window/client_app.h"
@@ -131,6 +132,9 @@ void ClientFormCreate() {
   FillCombo(edit.cbbLocality, RecsTable(), QStringLiteral("UkusLocality"), true);
   FillCombo(edit.cbbStreet, RecsTable(), QStringLiteral("UkusStreet"), true);
   FillCombo(edit.cbbOblUkusa, RecsTable(), QStringLiteral("OblUkusa"), true);
+
+  BuildControlLists(edit);
+  SetControlColors(RequiredControls, RequiredBackColor);
 }
 
 void PrepareMainWindow() {
