@@ -4,9 +4,12 @@
 #include <QTextEdit>
 #include <utility>
 
+#include "platform/grid/draw_grid.h"
 #include "records/connection.h"
 #include "records/display_texts.h"
 #include "records/record_types.h"
+#include "ui/case_list/case_list_page.h"
+#include "ui/main_window/main_window.h"
 #include "ui/patient_info/patient_info_page.h"
 
 namespace {

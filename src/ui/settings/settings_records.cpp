@@ -6,6 +6,7 @@
 #include "platform/widgets/edit.h"
 #include "platform/widgets/toggle_button.h"
 #include "records/client_settings.h"
+#include "ui/main_window/main_window.h"
 #include "ui/settings/mo_record_lookup.h"
 #include "ui/settings/obrab_page.h"
 #include "ui/settings/settings_page.h"
@@ -132,6 +133,6 @@ void SaveObrab(const ObrabPage& page) {
   UpdateOrAdd(obrab);
 }
 
-void LoadRemaining() {}
+void LoadRemaining() { LoadRemaining(*frmMain->settingsPage); }
 
-void LoadObrab() {}
+void LoadObrab() { LoadObrab(*frmMain->obrabPage); }

@@ -1,5 +1,54 @@
 #include "ui/work_page/work_page.h"
 
-#include <QWidget>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
 
-WorkPage::WorkPage(QWidget* tsWork) : QObject(tsWork) {}
+#include "platform/grid/draw_grid.h"
+#include "platform/grid/table_to_grid.h"
+#include "platform/widgets/client_application.h"
+#include "platform/widgets/panel.h"
+#include "platform/widgets/speed_button.h"
+#include "ui/work_page/work_mark_day.h"
+#include "ui/work_page/work_marks.h"
+
+WorkPage::WorkPage(QWidget* tsWork) : QObject(tsWork) {
+  auto* layout = new QVBoxLayout(tsWork);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+
+  Panel3 = new Panel(tsWork);
+  Panel3->setObjectName("Panel3");
+  Panel3->setFixedHeight(65);
+  Panel3->SetColor(QColor(224, 224, 224));
+  auto* strip = new QHBoxLayout(Panel3);
+  strip->setContentsMargins(8, 7, 8, 8);
+  btnMark = new SpeedButton(Panel3);
+  btnMark->setObjectName("btnMark");
+  btnMark->setText(QStringLiteral("Клещей в отчетный период не было"));
+  btnMark->setFixedSize(447, 50);
+  QFont buttonFont(QStringLiteral("Tahoma"));
+  buttonFont.setPixelSize(23);
+  btnMark->setFont(buttonFont);
+  strip->addWidget(btnMark);
+  strip->addStretch();
+  layout->addWidget(Panel3);
+
+  dgWork = new DrawGrid(tsWork);
+  dgWork->setObjectName("dgWork");
+  dgWork->setFrameShape(QFrame::NoFrame);
+  QFont gridFont(QStringLiteral("Tahoma"));
+  gridFont.setPixelSize(16);
+  dgWork->setFont(gridFont);
+  adapter_ = new TSQLTableToGrid(dgWork);
+  layout->addWidget(dgWork, 1);
+
+  connect(btnMark, &SpeedButton::clicked, this, ShowingErrors([this] { btnMarkClick(); }));
+}
+
+void WorkPage::btnMarkClick() {
+  if (!SetWorkMark()) {
+    ShowErrorMessage(MarkRefusedText);
+    return;
+  }
+  LoadWorkList();
+}
