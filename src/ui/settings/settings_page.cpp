@@ -65,7 +65,6 @@ SettingsPage::SettingsPage(QWidget* tsSetting) : QObject(tsSetting) {
   remainingLayout->addWidget(lblRemaining);
   auto* grid = new QGridLayout();
   remainingLayout->addLayout(grid);
-  remainingLayout->addStretch();
   struct StockEdit {
     Edit** edit;
     const char* name;
@@ -93,7 +92,8 @@ SettingsPage::SettingsPage(QWidget* tsSetting) : QObject(tsSetting) {
     grid->addWidget(edit, row, column + 1);
   }
   grid->setColumnStretch(4, 1);
-  layout->addWidget(gbRemaining, 1);
+  layout->addWidget(gbRemaining);
+  layout->addStretch();
 
   auto* buttons = new QHBoxLayout();
   btnUpdateRZ = AddButton(tsSetting, "btnUpdateRZ", QStringLiteral("Изменить место укуса"));

@@ -1,0 +1,107 @@
+// The settings, treatments and work pages in the logged-in main window: the year option and the
+// title, the mark's refusal, and photographs of the pages for people to look at.
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+#include "main_window_fixture.h"
+#include "platform/format/clock.h"
+#include "platform/widgets/client_application.h"
+#include "platform/widgets/combo_box.h"
+#include "platform/widgets/page_control.h"
+#include "platform/widgets/speed_button.h"
+#include "records/server_options.h"
+#include "screenshots.h"
+#include "ui/main_window/client_app.h"
+#include "ui/main_window/main_window.h"
+#include "ui/settings/obrab_page.h"
+#include "ui/settings/settings_page.h"
+#include "ui/settings/settings_saving.h"
+#include "ui/work_page/work_mark_day.h"
+#include "ui/work_page/work_page.h"
+
+class SettingsWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { DemoServer(); }
+  void cleanup() {
+    SetNow({});
+    SetErrorDisplay({});
+  }
+
+  void yearOption_data() {
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("titleEnd");
+    QTest::newRow("all years") << 0 << ", Все года";
+    QTest::newRow("2024") << 10 << ", 2024 год";
+  }
+
+  void yearOption() {
+    QFETCH(int, index);
+    QFETCH(QString, titleEnd);
+    MainWindowFixture fixture;
+    RunCommand(cmdSetting);
+    frmMain->settingsPage->cbbCurrentYear->SetItemIndex(index);
+    SaveSettingsPage();
+    QCOMPARE(ReadMOOption(OptionCurrentYear, -1).toString(), QString::number(index));
+    QVERIFY2(frmMain->lblInfo->text().endsWith(titleEnd), qPrintable(frmMain->lblInfo->text()));
+    QVERIFY(!frmMain->tsSetting->TabVisible());
+    QCOMPARE(frmMain->pcMain->ActivePage(), frmMain->tsList);
+  }
+
+  void cancelStoresNothing() {
+    MainWindowFixture fixture;
+    RunCommand(cmdSetting);
+    frmMain->settingsPage->cbbCurrentYear->SetItemIndex(3);
+    SaveSettingsPage();
+    RunCommand(cmdSetting);
+    QCOMPARE(frmMain->settingsPage->cbbCurrentYear->ItemIndex(), 3);
+    frmMain->settingsPage->cbbCurrentYear->SetItemIndex(7);
+    QTest::mouseClick(frmMain->btnClose, Qt::LeftButton);
+    QCOMPARE(ReadMOOption(OptionCurrentYear, -1).toString(), QStringLiteral("3"));
+    RunCommand(cmdSetting);
+    QCOMPARE(frmMain->settingsPage->cbbCurrentYear->ItemIndex(), 3);
+  }
+
+  void markRefusedOutsideTheMorning() {
+    MainWindowFixture fixture;
+    RunCommand(cmdWork);
+    QStringList errors;
+    SetErrorDisplay([&errors](const QString& message) { errors << message; });
+    SetNow([] { return QDateTime(QDate(2024, 5, 10), QTime(10, 0, 0, 1)); });
+    QTest::mouseClick(frmMain->workPage->btnMark, Qt::LeftButton);
+    QCOMPARE(errors, QStringList{MarkRefusedText});
+  }
+
+  void photographs() {
+    MainWindowFixture fixture;
+    RunCommand(cmdSetting);
+    WaitForTweens();
+    SaveWidgetScreenshot(frmMain, QStringLiteral("settings_page"));
+    ClientCancelClick();
+    RunCommand(cmdObrab);
+    WaitForTweens();
+    SaveWidgetScreenshot(frmMain, QStringLiteral("treatments_page"));
+    ClientCancelClick();
+    RunCommand(cmdWork);
+    WaitForTweens();
+    SaveWidgetScreenshot(frmMain, QStringLiteral("work_page"));
+
+    // The refusal as the screen shows it, taken while the message is open.
+    SetNow([] { return QDateTime(QDate(2024, 5, 10), QTime(11, 30)); });
+    bool shot = false;
+    QTimer::singleShot(500, [&shot] {
+      SaveScreenScreenshot(QStringLiteral("mark_refused"));
+      shot = true;
+      if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    });
+    QTest::mouseClick(frmMain->workPage->btnMark, Qt::LeftButton);
+    QVERIFY(shot);
+  }
+};
+
+QTEST_MAIN(SettingsWindowTest)
+#include "settings_window_test.moc"
