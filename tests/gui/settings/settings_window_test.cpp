@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -12,6 +13,7 @@
 #include "platform/widgets/combo_box.h"
 #include "platform/widgets/page_control.h"
 #include "platform/widgets/speed_button.h"
+#include "records/connection.h"
 #include "records/server_options.h"
 #include "screenshots.h"
 #include "ui/main_window/client_app.h"
@@ -74,6 +76,31 @@ class SettingsWindowTest : public QObject {
     SetNow([] { return QDateTime(QDate(2024, 5, 10), QTime(10, 0, 0, 1)); });
     QTest::mouseClick(frmMain->workPage->btnMark, Qt::LeftButton);
     QCOMPARE(errors, QStringList{MarkRefusedText});
+  }
+
+  void cleanUpThroughTheButton() {
+    MainWindowFixture fixture;
+    RunCommand(cmdSetting);
+    TSQLRestClientURI& client = *Connection().RestClient;
+    const QString user = client.SessionUserName();
+    const QString misspelt = FormatSQL(
+        QStringLiteral("SELECT count(*) FROM Recs WHERE UkusRegion IN (?, ?, ?, ?)"),
+        {QStringLiteral("ЗАРЕЧНЫЙ Р-Н"), QStringLiteral("ЛЕСНОЙ РАЙОН"), QStringLiteral(" ПРИОЗЕРНЫЙ"),
+         QStringLiteral("ЗАРЕЧНЫЙ Г.")});
+    const auto count = [&client, &misspelt] {
+      const auto table = client.ExecuteList(misspelt);
+      return table ? table->GetString(1, 0) : QStringLiteral("no answer");
+    };
+    QVERIFY2(count() != QStringLiteral("0"), "the demo data has misspelt places");
+    QStringList errors;
+    SetErrorDisplay([&errors](const QString& message) { errors << message; });
+
+    QTest::mouseClick(frmMain->settingsPage->btnUpdateRZ, Qt::LeftButton);
+
+    QCOMPARE(errors, QStringList{});
+    QCOMPARE(count(), QStringLiteral("0"));
+    QCOMPARE(client.SessionUserName(), user);
+    QVERIFY(QApplication::overrideCursor() == nullptr);
   }
 
   void photographs() {
