@@ -1,6 +1,8 @@
 #pragma once
 // An HTTP/1.1 request as received and the answer to it.
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -12,6 +14,8 @@ struct HttpRequest {
   int MinorVersion = 1;
   std::vector<std::pair<std::string, std::string>> Headers;
   std::string Body;
+  std::string RemoteAddress;                          // the client's IP address, e.g. "127.0.0.1"
+  std::chrono::steady_clock::time_point ReceivedAt;  // when the whole request had arrived
 
   // The first header of that name regardless of ASCII case; nullptr when there is none.
   const std::string* FindHeader(std::string_view name) const;
@@ -25,6 +29,9 @@ struct HttpResponse {
   std::string ContentType = std::string(kJsonContentType);
   std::vector<std::pair<std::string, std::string>> Headers;
   std::string Body;
+  // Set: the request is not answered yet but handled again at that time, without holding a
+  // worker meanwhile; the other members are ignored.
+  std::optional<std::chrono::steady_clock::time_point> HandleAgainAt;
 };
 
 // True when the text holds nothing but blanks, tabs and line breaks.

@@ -1,70 +1,45 @@
 #include "http_server.h"
 
-#include <arpa/inet.h>
-#include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/epoll.h>
-#include <sys/eventfd.h>
 #include <sys/socket.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <chrono>
-#include <cstring>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/posix/stream_descriptor.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
 #include <stdexcept>
+#include <thread>
+#include <unordered_map>
+#include <vector>
 
 #include "http_error.h"
-#include "http_request_parser.h"
+#include "http_request_reader.h"
+#include "listening_socket.h"
+
+namespace net = boost::asio;
+namespace beast = boost::beast;
+using tcp = net::ip::tcp;
+using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr int kPollSliceMs = 200;
-constexpr size_t kReadAheadBytes = 4 * 1024 * 1024;
-constexpr uint64_t kListenTag = UINT64_MAX;
-constexpr uint64_t kWakeTag = UINT64_MAX - 1;
-constexpr uint64_t kStopTag = UINT64_MAX - 2;
-
-enum class Received { Data, Nothing, Closed };
-
-// Appends what the socket holds, up to kReadAheadBytes at once, so that a large body is parsed
-// seldom. Closed: the peer ended the stream or the connection failed before anything came.
-Received ReceiveAvailable(int fd, std::string& pending) {
-  char buffer[64 * 1024];
-  size_t total = 0;
-  while (total < kReadAheadBytes) {
-    const ssize_t received = recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
-    if (received > 0) {
-      pending.append(buffer, static_cast<size_t>(received));
-      total += static_cast<size_t>(received);
-    } else if (received < 0 && errno == EINTR) {
-      continue;
-    } else if (received < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      break;
-    } else {
-      return total > 0 ? Received::Data : Received::Closed;
-    }
-  }
-  return total > 0 ? Received::Data : Received::Nothing;
-}
-
-int64_t NowMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
-std::runtime_error SystemError(const std::string& what) {
-  return std::runtime_error(what + ": " + std::strerror(errno));
-}
-
-void AddToEpoll(int epollFd, int fd, uint64_t tag, uint32_t events) {
-  epoll_event event{};
-  event.events = events;
-  event.data.u64 = tag;
-  if (epoll_ctl(epollFd, EPOLL_CTL_ADD, fd, &event) != 0) throw SystemError("epoll_ctl");
-}
+constexpr size_t kReadBytes = 64 * 1024;
+constexpr auto kLingerAfterClose = std::chrono::seconds(2);
+constexpr auto kAcceptRetry = std::chrono::milliseconds(100);
+constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
 
 HttpResponse ErrorResponse(int status) {
   HttpResponse response;
@@ -75,287 +50,385 @@ HttpResponse ErrorResponse(int status) {
 
 }  // namespace
 
-HttpServer::HttpServer(const HttpServerOptions& options, const HandlerFactory& makeHandler) : options_(options) {
-  for (int i = 0; i < options_.WorkerCount; ++i) handlers_.push_back(makeHandler());
+class HttpServer::Impl {
+ public:
+  class Connection;
 
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
-  addrinfo* found = nullptr;
-  const std::string port = std::to_string(options_.Port);
-  const std::string where = options_.BindAddress + ":" + port;
-  if (const int rc = getaddrinfo(options_.BindAddress.c_str(), port.c_str(), &hints, &found); rc != 0) {
-    throw std::runtime_error("cannot listen on " + where + ": " + gai_strerror(rc));
+  Impl(const HttpServerOptions& options, const HandlerFactory& makeHandler);
+  void Run(int stopFd);
+
+  HttpServerOptions Options;
+  std::string BoundAddress;
+  int BoundPort = 0;
+
+ private:
+  struct Job {
+    std::shared_ptr<Connection> From;
+    HttpRequest Request;
+  };
+  friend class Connection;
+
+  void Accept();
+  void Admit(tcp::socket socket);
+  void Forget(Connection& connection);
+  void Queue(std::shared_ptr<Connection> connection, HttpRequest request);
+  void WorkerLoop(RequestHandler& handler);
+  void BeginStop();
+
+  net::io_context io_{1};
+  tcp::acceptor acceptor_{io_};
+  net::steady_timer acceptRetry_{io_};
+  std::optional<net::executor_work_guard<net::io_context::executor_type>> workersRunning_;
+  bool stopping_ = false;  // network thread only
+
+  std::vector<std::unique_ptr<RequestHandler>> handlers_;
+  std::vector<std::thread> workers_;
+  std::mutex mutex_;
+  std::condition_variable jobAvailable_;
+  std::deque<Job> jobs_;
+  bool workersStop_ = false;
+  std::atomic<int> workersLeft_{0};
+
+  // Network thread only.
+  std::unordered_map<Connection*, std::weak_ptr<Connection>> connections_;
+  std::unordered_map<std::string, size_t> perAddress_;
+};
+
+// One client connection, touched by the network thread only.
+class HttpServer::Impl::Connection : public std::enable_shared_from_this<Connection> {
+ public:
+  Connection(Impl& server, tcp::socket socket, std::string address)
+      : server_(server), stream_(std::move(socket)), address_(std::move(address)), holdTimer_(server.io_) {}
+
+  const std::string& Address() const { return address_; }
+  void Start() { WaitForRequest(); }
+  void Respond(HttpResponse response);
+  void Hold(HttpRequest request, Clock::time_point until);
+  // On stop: a connection that waits for a request closes, a held request is answered 503,
+  // one being answered closes after its answer.
+  void Stop();
+  void Close();
+
+ private:
+  enum class State { Reading, Working, Holding, Writing, Closing, Closed };
+
+  void WaitForRequest();
+  void ReadSome();
+  void Parse();
+  void Write(std::string head, std::string body, bool keepAlive);
+  void WriteSome();
+  void CloseGracefully();
+  void Discard();
+
+  Impl& server_;
+  beast::tcp_stream stream_;
+  std::string address_;
+  beast::flat_buffer buffer_;  // received and not consumed yet
+  std::optional<HttpRequestReader> reader_;
+  net::steady_timer holdTimer_;
+  State state_ = State::Reading;
+  bool requestStarted_ = false;
+  bool continueSent_ = false;
+  bool wantsKeepAlive_ = true;
+  int minorVersion_ = 1;
+  std::string head_;
+  std::string body_;
+  size_t written_ = 0;
+  bool keepAlive_ = false;
+};
+
+void HttpServer::Impl::Connection::WaitForRequest() {
+  state_ = State::Reading;
+  reader_.emplace();
+  continueSent_ = false;
+  requestStarted_ = buffer_.size() > 0;
+  if (requestStarted_) {
+    stream_.expires_after(std::chrono::seconds(server_.Options.RequestTimeoutSeconds));
+    Parse();
+    return;
   }
-  std::string lastError = "no address";
-  for (addrinfo* candidate = found; candidate && listenFd_ < 0; candidate = candidate->ai_next) {
-    const int fd = socket(candidate->ai_family, candidate->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK,
-                          candidate->ai_protocol);
-    if (fd < 0) {
-      lastError = std::strerror(errno);
-      continue;
-    }
-    const int on = 1;
-    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    if (bind(fd, candidate->ai_addr, candidate->ai_addrlen) != 0 || listen(fd, SOMAXCONN) != 0) {
-      lastError = std::strerror(errno);
-      close(fd);
-      continue;
-    }
-    listenFd_ = fd;
-  }
-  freeaddrinfo(found);
-  if (listenFd_ < 0) throw std::runtime_error("cannot listen on " + where + ": " + lastError);
-
-  sockaddr_storage bound{};
-  socklen_t size = sizeof bound;
-  getsockname(listenFd_, reinterpret_cast<sockaddr*>(&bound), &size);
-  char host[NI_MAXHOST];
-  char service[NI_MAXSERV];
-  getnameinfo(reinterpret_cast<sockaddr*>(&bound), size, host, sizeof host, service, sizeof service,
-              NI_NUMERICHOST | NI_NUMERICSERV);
-  address_ = bound.ss_family == AF_INET6 ? std::string("[") + host + "]" : host;
-  port_ = std::stoi(service);
-
-  epollFd_ = epoll_create1(EPOLL_CLOEXEC);
-  wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  if (epollFd_ < 0 || wakeFd_ < 0) throw SystemError("epoll");
-  AddToEpoll(epollFd_, listenFd_, kListenTag, EPOLLIN);
-  AddToEpoll(epollFd_, wakeFd_, kWakeTag, EPOLLIN);
+  stream_.expires_after(std::chrono::seconds(server_.Options.IdleTimeoutSeconds));
+  ReadSome();
 }
 
-HttpServer::~HttpServer() {
-  for (auto& [fd, connection] : connections_) close(fd);
-  if (listenFd_ >= 0) close(listenFd_);
-  if (wakeFd_ >= 0) close(wakeFd_);
-  if (epollFd_ >= 0) close(epollFd_);
+void HttpServer::Impl::Connection::ReadSome() {
+  stream_.async_read_some(buffer_.prepare(kReadBytes),
+                          [self = shared_from_this()](beast::error_code error, size_t received) {
+                            if (self->state_ != State::Reading) return;
+                            if (error) return self->Close();
+                            self->buffer_.commit(received);
+                            if (!self->requestStarted_) {
+                              // The whole request, however slowly it comes, gets this long from its first byte.
+                              self->requestStarted_ = true;
+                              self->stream_.expires_after(std::chrono::seconds(self->server_.Options.RequestTimeoutSeconds));
+                            }
+                            self->Parse();
+                          });
 }
 
-void HttpServer::Run(int stopFd) {
-  AddToEpoll(epollFd_, stopFd, kStopTag, EPOLLIN);
+void HttpServer::Impl::Connection::Parse() {
+  const auto data = buffer_.data();
+  size_t consumed = 0;
+  const auto result = reader_->Read(std::string_view(static_cast<const char*>(data.data()), data.size()), consumed);
+  buffer_.consume(consumed);
+  switch (result) {
+    case HttpRequestReader::Result::NeedMore:
+      if (reader_->AwaitsContinue() && !continueSent_) {
+        continueSent_ = true;
+        net::async_write(stream_, net::buffer(kContinue.data(), kContinue.size()),
+                         [self = shared_from_this()](beast::error_code error, size_t) {
+                           if (self->state_ != State::Reading) return;
+                           if (error) return self->Close();
+                           self->ReadSome();
+                         });
+        return;
+      }
+      ReadSome();
+      return;
+    case HttpRequestReader::Result::Error: {
+      const HttpResponse response = ErrorResponse(reader_->ErrorStatus());
+      Write(ResponseHead(response, false, 1), response.Body, false);
+      return;
+    }
+    case HttpRequestReader::Result::Complete:
+      break;
+  }
+  stream_.expires_never();
+  HttpRequest request = reader_->TakeRequest();
+  reader_.reset();
+  request.RemoteAddress = address_;
+  request.ReceivedAt = Clock::now();
+  minorVersion_ = request.MinorVersion;
+  wantsKeepAlive_ = request.WantsKeepAlive();
+  state_ = State::Working;
+  server_.Queue(shared_from_this(), std::move(request));
+}
+
+void HttpServer::Impl::Connection::Respond(HttpResponse response) {
+  if (state_ != State::Working && state_ != State::Holding) return;
+  const bool keepAlive = wantsKeepAlive_ && !server_.stopping_;
+  std::string head = ResponseHead(response, keepAlive, minorVersion_);
+  Write(std::move(head), std::move(response.Body), keepAlive);
+}
+
+void HttpServer::Impl::Connection::Hold(HttpRequest request, Clock::time_point until) {
+  if (state_ != State::Working) return;
+  if (server_.stopping_) return Respond(ErrorResponse(503));
+  state_ = State::Holding;
+  holdTimer_.expires_at(until);
+  holdTimer_.async_wait([self = shared_from_this(), request = std::move(request)](beast::error_code) mutable {
+    if (self->state_ != State::Holding) return;
+    if (self->server_.stopping_) return self->Respond(ErrorResponse(503));
+    self->state_ = State::Working;
+    self->server_.Queue(self, std::move(request));
+  });
+}
+
+void HttpServer::Impl::Connection::Stop() {
+  switch (state_) {
+    case State::Reading: Close(); break;
+    case State::Holding: holdTimer_.cancel(); break;
+    case State::Writing: keepAlive_ = false; break;
+    default: break;
+  }
+}
+
+void HttpServer::Impl::Connection::Write(std::string head, std::string body, bool keepAlive) {
+  state_ = State::Writing;
+  head_ = std::move(head);
+  body_ = std::move(body);
+  written_ = 0;
+  keepAlive_ = keepAlive;
+  WriteSome();
+}
+
+void HttpServer::Impl::Connection::WriteSome() {
+  const size_t total = head_.size() + body_.size();
+  if (written_ == total) {
+    head_.clear();
+    body_ = std::string();
+    if (keepAlive_) return WaitForRequest();
+    return CloseGracefully();
+  }
+  std::array<net::const_buffer, 2> parts;
+  if (written_ < head_.size()) {
+    parts = {net::buffer(head_.data() + written_, head_.size() - written_), net::buffer(body_)};
+  } else {
+    parts = {net::buffer(body_.data() + (written_ - head_.size()), total - written_), net::const_buffer()};
+  }
+  // A slow reader of a large answer is served as long as it makes progress.
+  stream_.expires_after(std::chrono::seconds(server_.Options.RequestTimeoutSeconds));
+  stream_.async_write_some(parts, [self = shared_from_this()](beast::error_code error, size_t sent) {
+    if (self->state_ != State::Writing) return;
+    if (error) return self->Close();
+    self->written_ += sent;
+    self->WriteSome();
+  });
+}
+
+// The peer reads the last answer before the connection goes: the sending side shuts first and
+// what the peer still sends is read and dropped for a short while.
+void HttpServer::Impl::Connection::CloseGracefully() {
+  state_ = State::Closing;
+  beast::error_code ignored;
+  stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+  stream_.expires_after(kLingerAfterClose);
+  Discard();
+}
+
+void HttpServer::Impl::Connection::Discard() {
+  buffer_.clear();
+  stream_.async_read_some(buffer_.prepare(kReadBytes), [self = shared_from_this()](beast::error_code error, size_t) {
+    if (self->state_ != State::Closing) return;
+    if (error) return self->Close();
+    self->Discard();
+  });
+}
+
+void HttpServer::Impl::Connection::Close() {
+  if (state_ == State::Closed) return;
+  state_ = State::Closed;
+  beast::error_code ignored;
+  stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
+  stream_.close();
+  holdTimer_.cancel();
+  server_.Forget(*this);
+}
+
+HttpServer::Impl::Impl(const HttpServerOptions& options, const HandlerFactory& makeHandler) : Options(options) {
+  for (int i = 0; i < Options.WorkerCount; ++i) handlers_.push_back(makeHandler());
+  const ListeningSocket listening = Listen(Options.BindAddress, Options.Port);
+  acceptor_.assign(listening.Family == AF_INET6 ? tcp::v6() : tcp::v4(), listening.Fd);
+  BoundAddress = listening.Address;
+  BoundPort = listening.Port;
+}
+
+void HttpServer::Impl::Run(int stopFd) {
+  net::posix::stream_descriptor stop(io_, dup(stopFd));
+  stop.async_wait(net::posix::stream_descriptor::wait_read, [this](beast::error_code) { BeginStop(); });
+  workersRunning_.emplace(io_.get_executor());
+  workersLeft_ = static_cast<int>(handlers_.size());
   for (auto& handler : handlers_) {
     workers_.emplace_back([this, &handler] { WorkerLoop(*handler); });
   }
+  Accept();
   try {
-    Poll();
+    io_.run();
   } catch (...) {
-    StopWorkers();
+    {
+      std::lock_guard lock(mutex_);
+      workersStop_ = true;
+    }
+    jobAvailable_.notify_all();
+    for (auto& worker : workers_) worker.join();
     throw;
   }
-  StopWorkers();
-}
-
-void HttpServer::Poll() {
-  epoll_event events[64];
-  while (!stopping_) {
-    const int count = epoll_wait(epollFd_, events, 64, 1000);
-    if (count < 0 && errno != EINTR) throw SystemError("epoll_wait");
-    for (int i = 0; i < count; ++i) {
-      const uint64_t tag = events[i].data.u64;
-      if (tag == kStopTag) {
-        stopping_ = true;
-      } else if (tag == kListenTag) {
-        Accept();
-      } else if (tag == kWakeTag) {
-        uint64_t value = 0;
-        [[maybe_unused]] const ssize_t n = read(wakeFd_, &value, sizeof value);
-      } else {
-        const auto found = connections_.find(static_cast<int>(tag));
-        if (found == connections_.end()) continue;
-        found->second->Armed = false;
-        std::lock_guard lock(mutex_);
-        ready_.push_back(found->second.get());
-        workAvailable_.notify_one();
-      }
-    }
-    ProcessHandedBack();
-    CloseIdleConnections();
-  }
-}
-
-void HttpServer::StopWorkers() {
-  stopping_ = true;
-  close(listenFd_);
-  listenFd_ = -1;
-  {
-    std::lock_guard lock(mutex_);
-    ready_.clear();
-  }
-  workAvailable_.notify_all();
   for (auto& worker : workers_) worker.join();
-  workers_.clear();
-  ProcessHandedBack();
-  for (auto& [fd, connection] : connections_) close(fd);
-  connections_.clear();
 }
 
-void HttpServer::Accept() {
-  for (;;) {
-    const int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) return;
-    if (connections_.size() >= options_.MaxConnections) {
-      close(fd);
-      continue;
+void HttpServer::Impl::Accept() {
+  acceptor_.async_accept(io_, [this](beast::error_code error, tcp::socket socket) {
+    if (stopping_ || error == net::error::operation_aborted) return;
+    if (error) {
+      // Out of descriptors, for instance: try again shortly instead of spinning.
+      acceptRetry_.expires_after(kAcceptRetry);
+      acceptRetry_.async_wait([this](beast::error_code) { Accept(); });
+      return;
     }
-    const int on = 1;
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    auto connection = std::make_unique<Connection>();
-    connection->Fd = fd;
-    Connection* added = connections_.emplace(fd, std::move(connection)).first->second.get();
-    Arm(added, EPOLL_CTL_ADD);
-  }
+    Admit(std::move(socket));
+    Accept();
+  });
 }
 
-void HttpServer::Wake() {
-  const uint64_t one = 1;
-  [[maybe_unused]] const ssize_t n = write(wakeFd_, &one, sizeof one);
-}
-
-void HttpServer::HandBack(Connection* connection, Disposition disposition) {
-  {
-    std::lock_guard lock(mutex_);
-    handedBack_.emplace_back(connection, disposition);
-  }
-  Wake();
-}
-
-void HttpServer::ProcessHandedBack() {
-  std::vector<std::pair<Connection*, Disposition>> handed;
-  {
-    std::lock_guard lock(mutex_);
-    handed.swap(handedBack_);
-  }
-  for (const auto& [connection, disposition] : handed) {
-    if (disposition == Disposition::Close || stopping_) {
-      CloseConnection(connection);
-      continue;
-    }
-    Arm(connection, EPOLL_CTL_MOD);
-  }
-}
-
-void HttpServer::Arm(Connection* connection, int operation) {
-  epoll_event event{};
-  event.events = EPOLLIN | EPOLLONESHOT;
-  event.data.u64 = static_cast<uint64_t>(connection->Fd);
-  if (epoll_ctl(epollFd_, operation, connection->Fd, &event) != 0) {
-    CloseConnection(connection);
+void HttpServer::Impl::Admit(tcp::socket socket) {
+  beast::error_code error;
+  const auto peer = socket.remote_endpoint(error);
+  if (error) return;
+  std::string address = peer.address().to_string();
+  size_t& fromAddress = perAddress_[address];
+  if (connections_.size() >= Options.MaxConnections || fromAddress >= Options.MaxConnectionsPerAddress) {
+    if (fromAddress == 0) perAddress_.erase(address);
+    const HttpResponse response = ErrorResponse(503);
+    const std::string answer = ResponseHead(response, false, 1) + response.Body;
+    [[maybe_unused]] const ssize_t sent =
+        send(socket.native_handle(), answer.data(), answer.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
     return;
   }
-  connection->Armed = true;
-  connection->IdleSinceMs = NowMs();
+  ++fromAddress;
+  socket.set_option(tcp::no_delay(true), error);
+  auto connection = std::make_shared<Connection>(*this, std::move(socket), std::move(address));
+  connections_.emplace(connection.get(), connection);
+  connection->Start();
 }
 
-void HttpServer::CloseConnection(Connection* connection) {
-  const int fd = connection->Fd;
-  epoll_ctl(epollFd_, EPOLL_CTL_DEL, fd, nullptr);
-  close(fd);
-  connections_.erase(fd);
+void HttpServer::Impl::Forget(Connection& connection) {
+  if (connections_.erase(&connection) == 0) return;
+  const auto found = perAddress_.find(connection.Address());
+  if (found != perAddress_.end() && --found->second == 0) perAddress_.erase(found);
 }
 
-void HttpServer::CloseIdleConnections() {
-  const int64_t limit = NowMs() - int64_t{options_.IdleTimeoutSeconds} * 1000;
-  std::vector<Connection*> expired;
-  for (auto& [fd, connection] : connections_) {
-    if (connection->Armed && connection->IdleSinceMs < limit) expired.push_back(connection.get());
+void HttpServer::Impl::Queue(std::shared_ptr<Connection> connection, HttpRequest request) {
+  {
+    std::lock_guard lock(mutex_);
+    if (!workersStop_) {
+      jobs_.push_back(Job{std::move(connection), std::move(request)});
+      jobAvailable_.notify_one();
+      return;
+    }
   }
-  for (Connection* connection : expired) CloseConnection(connection);
+  connection->Close();
 }
 
-void HttpServer::WorkerLoop(RequestHandler& handler) {
+void HttpServer::Impl::WorkerLoop(RequestHandler& handler) {
   for (;;) {
-    Connection* connection = nullptr;
+    Job job;
     {
       std::unique_lock lock(mutex_);
-      workAvailable_.wait(lock, [this] { return stopping_ || !ready_.empty(); });
-      if (stopping_) return;
-      connection = ready_.front();
-      ready_.pop_front();
+      jobAvailable_.wait(lock, [this] { return workersStop_ || !jobs_.empty(); });
+      if (workersStop_) break;
+      job = std::move(jobs_.front());
+      jobs_.pop_front();
     }
-    HandBack(connection, Serve(*connection, handler));
+    HttpResponse response = handler.Handle(job.Request);
+    if (response.HandleAgainAt) {
+      net::post(io_, [from = std::move(job.From), request = std::move(job.Request),
+                      until = *response.HandleAgainAt]() mutable { from->Hold(std::move(request), until); });
+    } else {
+      net::post(io_, [from = std::move(job.From), response = std::move(response)]() mutable {
+        from->Respond(std::move(response));
+      });
+    }
   }
+  // The network thread runs until the answers of the last worker are out.
+  if (--workersLeft_ == 0) net::post(io_, [this] { workersRunning_.reset(); });
 }
 
-HttpServer::Disposition HttpServer::Serve(Connection& connection, RequestHandler& handler) {
-  HttpRequestParser parser;
-  bool continueSent = false;
-  if (!ReadMore(connection)) return Disposition::Close;
-  for (;;) {
-    switch (parser.Parse(connection.Pending)) {
-      case HttpRequestParser::Result::NeedMore:
-        if (parser.AwaitsContinue() && !continueSent) {
-          continueSent = true;
-          if (!WriteAll(connection.Fd, "HTTP/1.1 100 Continue\r\n\r\n", {})) return Disposition::Close;
-        }
-        if (!ReadMore(connection)) return Disposition::Close;
-        continue;
-      case HttpRequestParser::Result::Error: {
-        const HttpResponse response = ErrorResponse(parser.ErrorStatus());
-        WriteAll(connection.Fd, ResponseHead(response, false, 1), response.Body);
-        return Disposition::Close;
-      }
-      case HttpRequestParser::Result::Complete:
-        break;
-    }
-    connection.Pending.erase(0, parser.Consumed());
-    continueSent = false;
-    const HttpRequest& request = parser.Request();
-    const HttpResponse response = handler.Handle(request);
-    const bool keepAlive = request.WantsKeepAlive() && !stopping_;
-    if (!WriteAll(connection.Fd, ResponseHead(response, keepAlive, request.MinorVersion), response.Body) ||
-        !keepAlive) {
-      return Disposition::Close;
-    }
-    if (connection.Pending.empty()) return Disposition::KeepIdle;
+void HttpServer::Impl::BeginStop() {
+  stopping_ = true;
+  beast::error_code ignored;
+  acceptor_.close(ignored);
+  acceptRetry_.cancel();
+  std::deque<Job> dropped;
+  {
+    std::lock_guard lock(mutex_);
+    workersStop_ = true;
+    dropped.swap(jobs_);
   }
+  jobAvailable_.notify_all();
+  for (Job& job : dropped) job.From->Close();
+  std::vector<std::shared_ptr<Connection>> open;
+  for (auto& [pointer, connection] : connections_) {
+    if (auto alive = connection.lock()) open.push_back(std::move(alive));
+  }
+  for (auto& connection : open) connection->Stop();
 }
 
-bool HttpServer::ReadMore(Connection& connection) {
-  const int64_t deadline = NowMs() + int64_t{options_.RequestTimeoutSeconds} * 1000;
-  pollfd descriptor{connection.Fd, POLLIN, 0};
-  while (!stopping_) {
-    const int ready = poll(&descriptor, 1, kPollSliceMs);
-    if (ready < 0 && errno != EINTR) return false;
-    if (ready > 0) {
-      const Received received = ReceiveAvailable(connection.Fd, connection.Pending);
-      if (received != Received::Nothing) return received == Received::Data;
-    }
-    if (NowMs() > deadline) return false;
-  }
-  return false;
-}
+HttpServer::HttpServer(const HttpServerOptions& options, const HandlerFactory& makeHandler)
+    : impl_(std::make_unique<Impl>(options, makeHandler)) {}
 
-bool HttpServer::WriteAll(int fd, const std::string& head, const std::string& body) {
-  iovec parts[2] = {{const_cast<char*>(head.data()), head.size()}, {const_cast<char*>(body.data()), body.size()}};
-  int first = 0;
-  // The time limit counts from the last progress, so that a slow reader of a large answer is served.
-  int64_t deadline = NowMs() + int64_t{options_.RequestTimeoutSeconds} * 1000;
-  while (first < 2) {
-    if (parts[first].iov_len == 0) {
-      ++first;
-      continue;
-    }
-    msghdr message{};
-    message.msg_iov = parts + first;
-    message.msg_iovlen = static_cast<size_t>(2 - first);
-    const ssize_t sent = sendmsg(fd, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
-    if (sent < 0) {
-      if (errno == EINTR) continue;
-      if (errno != EAGAIN || NowMs() > deadline) return false;
-      pollfd descriptor{fd, POLLOUT, 0};
-      poll(&descriptor, 1, kPollSliceMs);
-      continue;
-    }
-    deadline = NowMs() + int64_t{options_.RequestTimeoutSeconds} * 1000;
-    size_t left = static_cast<size_t>(sent);
-    while (left > 0 && first < 2) {
-      const size_t step = std::min(left, parts[first].iov_len);
-      parts[first].iov_base = static_cast<char*>(parts[first].iov_base) + step;
-      parts[first].iov_len -= step;
-      left -= step;
-      if (parts[first].iov_len == 0) ++first;
-    }
-  }
-  return true;
-}
+HttpServer::~HttpServer() = default;
+
+const std::string& HttpServer::Address() const { return impl_->BoundAddress; }
+int HttpServer::Port() const { return impl_->BoundPort; }
+
+void HttpServer::Run(int stopFd) { impl_->Run(stopFd); }

@@ -27,7 +27,9 @@ ProtocolTestClient::Answer ProtocolTestClient::Send(const std::string& method, c
   request.path = "/" + url;
   request.body = body;
   request.set_header("Content-Type", "application/json; charset=UTF-8");
-  if (body.empty() && method != "GET") request.set_header("Content-Length", "0");
+  // Content-Length always, even 0; httplib writes it itself for an empty POST, PUT or PATCH.
+  const bool lengthWritten = method == "GET" || method == "POST" || method == "PUT" || method == "PATCH";
+  if (body.empty() && !lengthWritten) request.set_header("Content-Length", "0");
   const httplib::Result result = http_.send(request);
   Answer answer;
   if (!result) return answer;

@@ -1,0 +1,105 @@
+#include "http_request_reader.h"
+
+#include <boost/asio/buffer.hpp>
+#include <boost/beast/http/error.hpp>
+
+#include "records/record_schema.h"
+
+namespace http = boost::beast::http;
+
+namespace {
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+bool IsDecimal(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// 505 for a request line naming another HTTP version, 400 for one naming none.
+int VersionErrorStatus(std::string_view bytes) {
+  std::string_view line = bytes.substr(0, bytes.find('\n'));
+  if (line.ends_with('\r')) line.remove_suffix(1);
+  return line.substr(line.rfind(' ') + 1).starts_with("HTTP/") ? 505 : 400;
+}
+
+std::string_view View(boost::beast::string_view text) { return {text.data(), text.size()}; }
+
+}  // namespace
+
+HttpRequestReader::HttpRequestReader() {
+  parser_.emplace();
+  parser_->header_limit(kMaxHeaderBytes);
+  parser_->body_limit(kMaxBodyBytes);
+  parser_->eager(true);
+}
+
+HttpRequestReader::Result HttpRequestReader::Fail(int status) {
+  errorStatus_ = status;
+  return Result::Error;
+}
+
+HttpRequestReader::Result HttpRequestReader::Read(std::string_view bytes, size_t& consumed) {
+  if (!started_) {
+    // Blank lines before a request are ignored.
+    const size_t blanks = std::min(bytes.find_first_not_of("\r\n"), bytes.size());
+    consumed += blanks;
+    bytes.remove_prefix(blanks);
+    if (bytes.empty()) return Result::NeedMore;
+    started_ = true;
+  }
+  while (!parser_->is_done()) {
+    if (bytes.empty()) return Result::NeedMore;
+    boost::beast::error_code error;
+    const size_t used = parser_->put(boost::asio::buffer(bytes.data(), bytes.size()), error);
+    consumed += used;
+    bytes.remove_prefix(used);
+    if (error == http::error::need_more) return Result::NeedMore;
+    if (error == http::error::header_limit) return Fail(431);
+    if (error == http::error::body_limit) return Fail(413);
+    if (error == http::error::bad_version && !headChecked_) return Fail(VersionErrorStatus(bytes));
+    if (error) return Fail(400);
+    if (parser_->is_header_done() && !headChecked_) {
+      headChecked_ = true;
+      if (const int status = HeadError(); status != 0) return Fail(status);
+      const auto expect = parser_->get().find(http::field::expect);
+      awaitsContinue_ = expect != parser_->get().end() &&
+                        EqualsIgnoringAsciiCase(Trim(View(expect->value())), "100-continue");
+    }
+  }
+  awaitsContinue_ = false;
+  return Result::Complete;
+}
+
+int HttpRequestReader::HeadError() const {
+  const auto& head = parser_->get();
+  if (head.version() != 10 && head.version() != 11) return 505;
+  // One Content-Length of plain digits; Beast itself refuses differing values and a length
+  // beside chunked coding, but lets a repeated or listed equal value pass.
+  const auto lengths = head.equal_range(http::field::content_length);
+  if (lengths.first != lengths.second) {
+    if (std::next(lengths.first) != lengths.second || !IsDecimal(Trim(View(lengths.first->value())))) return 400;
+  }
+  const auto codings = head.equal_range(http::field::transfer_encoding);
+  if (codings.first != codings.second) {
+    if (std::next(codings.first) != codings.second ||
+        !EqualsIgnoringAsciiCase(Trim(View(codings.first->value())), "chunked")) {
+      return 400;
+    }
+  }
+  return 0;
+}
+
+HttpRequest HttpRequestReader::TakeRequest() {
+  auto message = parser_->release();
+  HttpRequest request;
+  request.Method.assign(View(message.method_string()));
+  request.Target.assign(View(message.target()));
+  request.MinorVersion = message.version() % 10;
+  for (const auto& field : message) request.Headers.emplace_back(View(field.name_string()), View(field.value()));
+  request.Body = std::move(message.body());
+  return request;
+}

@@ -1,0 +1,45 @@
+#pragma once
+// Reads one HTTP/1.x request with Beast's parser, fed with the bytes as they arrive: request
+// line, headers and a body given by Content-Length or in chunks, within the server's limits.
+// Requests whose framing could be read two ways are refused (RFC 9112, 6.3).
+
+#include <boost/beast/http/parser.hpp>
+#include <boost/beast/http/string_body.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "http_message.h"
+
+class HttpRequestReader {
+ public:
+  enum class Result { NeedMore, Complete, Error };
+
+  static constexpr std::uint32_t kMaxHeaderBytes = 64 * 1024;
+  static constexpr std::uint64_t kMaxBodyBytes = 64 * 1024 * 1024;
+
+  HttpRequestReader();
+
+  // Reads from `bytes`, the bytes received and not consumed yet, and adds to `consumed` what
+  // it took. Complete: TakeRequest() gives the request. Error: ErrorStatus() is the status to
+  // answer with before closing the connection.
+  Result Read(std::string_view bytes, size_t& consumed);
+
+  HttpRequest TakeRequest();
+  int ErrorStatus() const { return errorStatus_; }
+  // The head is complete, the body is not, and the client waits for "100 Continue".
+  bool AwaitsContinue() const { return awaitsContinue_; }
+
+ private:
+  Result Fail(int status);
+  // 0 when the head may be answered, else the status to refuse it with.
+  int HeadError() const;
+
+  std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> parser_;
+  bool started_ = false;
+  bool headChecked_ = false;
+  bool awaitsContinue_ = false;
+  int errorStatus_ = 400;
+};

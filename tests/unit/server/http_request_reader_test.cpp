@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include "http_request_reader.h"
+
+namespace {
+
+using Result = HttpRequestReader::Result;
+
+struct Read {
+  Result result;
+  size_t consumed = 0;
+};
+
+Read ReadAll(HttpRequestReader& reader, std::string_view bytes) {
+  Read read{Result::NeedMore};
+  read.result = reader.Read(bytes, read.consumed);
+  return read;
+}
+
+TEST(HttpRequestReader, ReadsAGetWithABodyAndKeepsTheTargetAsSent) {
+  const std::string bytes =
+      "\r\nGET /ROOT/a%2Fb/../c?x=%41+b&session_signature=0017013b003ade68b02a849c HTTP/1.1\r\n"
+      "Host: x\r\ncontent-length: 8\r\n\r\nselect 1GET /next HTTP/1.1\r\n\r\n";
+  HttpRequestReader reader;
+  const Read first = ReadAll(reader, bytes);
+  ASSERT_EQ(first.result, Result::Complete);
+  HttpRequest request = reader.TakeRequest();
+  EXPECT_EQ(request.Method, "GET");
+  EXPECT_EQ(request.Target, "/ROOT/a%2Fb/../c?x=%41+b&session_signature=0017013b003ade68b02a849c");
+  EXPECT_EQ(request.Body, "select 1");
+  EXPECT_EQ(*request.FindHeader("Content-Length"), "8");
+
+  HttpRequestReader next;
+  ASSERT_EQ(ReadAll(next, std::string_view(bytes).substr(first.consumed)).result, Result::Complete);
+  request = next.TakeRequest();
+  EXPECT_EQ(request.Target, "/next");
+  EXPECT_EQ(request.Body, "");
+}
+
+TEST(HttpRequestReader, WaitsForTheWholeRequestFedByteByByte) {
+  const std::string bytes = "PUT /root/MO/1 HTTP/1.1\r\nContent-Length: 10\r\nExpect: 100-continue\r\n\r\n{\"Name\":1}";
+  HttpRequestReader reader;
+  std::string received;
+  size_t consumed = 0;
+  for (size_t size = 1; size < bytes.size(); ++size) {
+    received = bytes.substr(0, size);
+    ASSERT_EQ(reader.Read(std::string_view(received).substr(consumed), consumed), Result::NeedMore) << size;
+    EXPECT_EQ(reader.AwaitsContinue(), size >= bytes.find("{")) << size;
+  }
+  ASSERT_EQ(reader.Read(std::string_view(bytes).substr(consumed), consumed), Result::Complete);
+  EXPECT_EQ(consumed, bytes.size());
+  EXPECT_EQ(reader.TakeRequest().Body, "{\"Name\":1}");
+}
+
+TEST(HttpRequestReader, ReadsChunkedBodies) {
+  const std::string bytes =
+      "POST /root HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n6;x=y\r\n world\r\n0\r\nX-T: 1\r\n\r\n";
+  HttpRequestReader reader;
+  const Read read = ReadAll(reader, bytes);
+  ASSERT_EQ(read.result, Result::Complete);
+  EXPECT_EQ(read.consumed, bytes.size());
+  EXPECT_EQ(reader.TakeRequest().Body, "hello world");
+  HttpRequestReader cut;
+  EXPECT_EQ(ReadAll(cut, bytes.substr(0, bytes.size() - 2)).result, Result::NeedMore);
+}
+
+TEST(HttpRequestReader, KeepAliveByVersionAndHeader) {
+  struct Case { const char* head; bool keepAlive; };
+  const Case cases[] = {
+      {"GET / HTTP/1.1\r\n\r\n", true},
+      {"GET / HTTP/1.1\r\nConnection: close\r\n\r\n", false},
+      {"GET / HTTP/1.0\r\n\r\n", false},
+      {"GET / HTTP/1.0\r\nConnection: Keep-Alive\r\n\r\n", true},
+  };
+  for (const Case& c : cases) {
+    HttpRequestReader reader;
+    ASSERT_EQ(ReadAll(reader, c.head).result, Result::Complete) << c.head;
+    EXPECT_EQ(reader.TakeRequest().WantsKeepAlive(), c.keepAlive) << c.head;
+  }
+}
+
+TEST(HttpRequestReader, RefusesMalformedRequests) {
+  struct Case { std::string bytes; int status; };
+  const Case cases[] = {
+      {"GET /\r\n\r\n", 400},
+      {"GET / HTTP/2.0\r\n\r\n", 505},
+      {"G(T / HTTP/1.1\r\n\r\n", 400},
+      {"GET / HTTP/1.1\r\nNoColon\r\n\r\n", 400},
+      {"GET / HTTP/1.1\r\nContent-Length: x\r\n\r\n", 400},
+      {"GET / HTTP/1.1\r\nContent-Length: 999999999999\r\n\r\n", 413},
+      {"POST / HTTP/1.1\r\nTransfer-Encoding: gzip\r\n\r\n", 400},
+      {"POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n", 400},
+      {"GET / HTTP/1.1\r\nX: " + std::string(HttpRequestReader::kMaxHeaderBytes, 'a'), 431},
+  };
+  for (const Case& c : cases) {
+    HttpRequestReader reader;
+    EXPECT_EQ(ReadAll(reader, c.bytes).result, Result::Error) << c.bytes.substr(0, 60);
+    EXPECT_EQ(reader.ErrorStatus(), c.status) << c.bytes.substr(0, 60);
+  }
+}
+
+// A body whose length could be read two ways would let a second request hide in it.
+TEST(HttpRequestReader, RefusesAmbiguousBodyLengths) {
+  const char* cases[] = {
+      "POST / HTTP/1.1\r\nContent-Length: 5\r\nContent-Length: 50\r\n\r\nhello",
+      "POST / HTTP/1.1\r\nContent-Length: 5\r\nContent-Length: 5\r\n\r\nhello",
+      "POST / HTTP/1.1\r\nContent-Length: 5, 5\r\n\r\nhello",
+      "POST / HTTP/1.1\r\nContent-Length: +5\r\n\r\nhello",
+      "POST / HTTP/1.1\r\nContent-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n",
+      "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\nContent-Length: 5\r\n\r\n0\r\n\r\n",
+      "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n",
+      "POST / HTTP/1.1\r\nTransfer-Encoding: gzip, chunked\r\n\r\n0\r\n\r\n",
+  };
+  for (const char* bytes : cases) {
+    HttpRequestReader reader;
+    EXPECT_EQ(ReadAll(reader, bytes).result, Result::Error) << bytes;
+    EXPECT_EQ(reader.ErrorStatus(), 400) << bytes;
+  }
+}
+
+}  // namespace
