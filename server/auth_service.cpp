@@ -1,5 +1,6 @@
 #include "auth_service.h"
 
+#include <chrono>
 #include <charconv>
 #include <optional>
 
@@ -71,10 +72,35 @@ HttpResponse NonceAnswer(const ServerState& state) {
   return response;
 }
 
-HttpResponse Login(Database& db, ServerState& state, const std::string& userName, const std::string& proof,
-                   const std::string& clientNonce) {
+// The account an attempt is throttled under: the user's ID, else the name as typed.
+std::string ThrottledAccount(const std::optional<StoredUser>& user, const std::string& userName) {
+  if (user) return "#" + std::to_string(user->Id);
+  std::string name = userName;
+  for (char& c : name) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return name;
+}
+
+HttpError RefusedLogin(ServerState& state, const HttpRequest& request, const std::string& account,
+                       std::string_view reason) {
+  const auto delay = state.Logins.Failed(account, request.RemoteAddress, std::chrono::steady_clock::now());
+  HttpError error = AuthenticationFailed(reason);
+  error.AddHeader("Login-Delay", std::to_string(delay.count()));
+  return error;
+}
+
+HttpResponse Login(Database& db, ServerState& state, const HttpRequest& request, const std::string& userName,
+                   const std::string& proof, const std::string& clientNonce) {
   const auto user = FindUser(db, userName);
-  if (!user) throw AuthenticationFailed("Unknown user (2)");
+  const std::string account = ThrottledAccount(user, userName);
+  const auto now = std::chrono::steady_clock::now();
+  if (const auto admitted = state.Logins.Admit(account, request.RemoteAddress, now); admitted > now) {
+    HttpResponse later;
+    later.HandleAgainAt = admitted;
+    return later;
+  }
+  if (!user) throw RefusedLogin(state, request, account, "Unknown user (2)");
   // An account without a stored hash has no password anyone could prove.
   bool proven = false;
   if (IsHex64(proof) && !user->PasswordHashHexa.empty()) {
@@ -85,7 +111,8 @@ HttpResponse Login(Database& db, ServerState& state, const std::string& userName
       proven = SameHex(expected, proof) || proven;
     }
   }
-  if (!proven) throw AuthenticationFailed("Invalid password (3)");
+  if (!proven) throw RefusedLogin(state, request, account, "Invalid password (3)");
+  state.Logins.Succeeded(account, request.RemoteAddress);
 
   Statement group = db.Prepare("SELECT SessionTimeout,AccessRights FROM AuthGroup WHERE ID=?");
   group.Bind(1, user->GroupId);
@@ -125,6 +152,12 @@ HttpResponse Login(Database& db, ServerState& state, const std::string& userName
   return response;
 }
 
+// How long the attempt waited between its arrival and its check.
+std::string HeldMilliseconds(const HttpRequest& request) {
+  const auto held = std::chrono::steady_clock::now() - request.ReceivedAt;
+  return std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(held).count());
+}
+
 std::optional<uint32_t> SessionIdParameter(const QueryParameters& parameters) {
   uint32_t id = 0;
   if (const auto decimal = parameters.Get("Session")) {
@@ -160,14 +193,23 @@ HttpResponse TimestampAnswer() {
   return response;
 }
 
-HttpResponse ServeAuth(Database& db, ServerState& state, std::string_view url, const QueryParameters& parameters) {
+HttpResponse ServeAuth(Database& db, ServerState& state, const HttpRequest& request, std::string_view url,
+                       const QueryParameters& parameters) {
   const auto userName = parameters.Get("UserName");
   if (!userName) throw HttpError(400, {}, "no user name");
   if (parameters.Has("Session") || parameters.Has("SessionHex")) return Close(state, url, parameters, *userName);
   const auto clientNonce = parameters.Get("ClientNonce");
   const auto proof = parameters.Get("Password");
   if (clientNonce && proof && clientNonce->size() >= kMinClientNonceLength) {
-    return Login(db, state, *userName, *proof, *clientNonce);
+    const std::string held = HeldMilliseconds(request);
+    try {
+      HttpResponse response = Login(db, state, request, *userName, *proof, *clientNonce);
+      if (!response.HandleAgainAt) response.Headers.emplace_back("Login-Held", held);
+      return response;
+    } catch (HttpError& error) {
+      error.AddHeader("Login-Held", held);
+      throw;
+    }
   }
   return NonceAnswer(state);
 }

@@ -12,5 +12,9 @@
 // The server's UTC time as a TTimeLog in decimal, as text/plain.
 HttpResponse TimestampAnswer();
 
-// `url` is the request target without its leading "/", as sent (the close is signed).
-HttpResponse ServeAuth(Database& db, ServerState& state, std::string_view url, const QueryParameters& parameters);
+// `url` is the request target without its leading "/", as sent (the close is signed). A login
+// attempt that comes too soon after failed ones is held back (HandleAgainAt). A refused login
+// answers with the header Login-Delay: the milliseconds before the next attempt on that account
+// from that address is checked; an attempt that was held back carries Login-Held: how long.
+HttpResponse ServeAuth(Database& db, ServerState& state, const HttpRequest& request, std::string_view url,
+                       const QueryParameters& parameters);

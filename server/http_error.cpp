@@ -14,6 +14,11 @@ HttpError HttpError::WithObject(int status, std::string jsonObject, std::string 
   return error;
 }
 
+HttpError& HttpError::AddHeader(std::string name, std::string value) {
+  headers_.emplace_back(std::move(name), std::move(value));
+  return *this;
+}
+
 std::string HttpError::Body() const {
   if (jsonObject_.empty()) return ErrorBody(status_, text_);
   return "{\r\n\"errorCode\":" + std::to_string(status_) + ",\r\n\"error\":\r\n" + jsonObject_ + "\r\n}";

@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 class HttpError : public std::runtime_error {
  public:
@@ -17,6 +19,9 @@ class HttpError : public std::runtime_error {
   int Status() const { return status_; }
   const std::string& Text() const { return text_; }
   const std::string& LogDetail() const { return logDetail_; }
+  // Headers the answer carries besides the usual ones.
+  const std::vector<std::pair<std::string, std::string>>& Headers() const { return headers_; }
+  HttpError& AddHeader(std::string name, std::string value);
   // The protocol's error body of this error.
   std::string Body() const;
 
@@ -25,6 +30,7 @@ class HttpError : public std::runtime_error {
   std::string text_;
   std::string logDetail_;
   std::string jsonObject_;
+  std::vector<std::pair<std::string, std::string>> headers_;
 };
 
 // The protocol's error body: {CR LF "errorCode":<status>, CR LF "errorText":"<text>" CR LF}.

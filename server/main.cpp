@@ -2,9 +2,12 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -25,6 +28,16 @@ void PrepareFile(const ServerOptions& options) {
   Database db(options.DatabasePath);
   PrepareDatabase(db, options.AdminPassword);
   if (options.SeedDemo && SeedDemoData(db)) std::fprintf(stderr, "register-server: demo data added\n");
+}
+
+// Raises the limit of open files so that every allowed connection fits beside the database.
+void AllowDescriptors(int connections) {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+  const rlim_t wanted = static_cast<rlim_t>(connections) + 64;
+  if (limit.rlim_cur >= wanted) return;
+  limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? wanted : std::min(wanted, limit.rlim_max);
+  setrlimit(RLIMIT_NOFILE, &limit);
 }
 
 }  // namespace
@@ -65,11 +78,18 @@ int main(int argc, char** argv) {
     return 1;
   }
   try {
-    ServerState state(ServerSettings{options.DatabasePath, options.ListLayout});
+    ServerState state(ServerSettings{options.DatabasePath, options.ListLayout,
+                                     std::chrono::milliseconds(options.LoginDelayMs),
+                                     std::chrono::milliseconds(options.LoginDelayMaxMs)});
     HttpServerOptions httpOptions;
     httpOptions.BindAddress = options.BindAddress;
     httpOptions.Port = options.Port;
     httpOptions.WorkerCount = options.Workers;
+    httpOptions.RequestTimeoutSeconds = options.RequestTimeoutSeconds;
+    httpOptions.IdleTimeoutSeconds = options.IdleTimeoutSeconds;
+    httpOptions.MaxConnections = static_cast<size_t>(options.MaxConnections);
+    httpOptions.MaxConnectionsPerAddress = static_cast<size_t>(options.MaxConnectionsPerAddress);
+    AllowDescriptors(options.MaxConnections);
     HttpServer server(httpOptions, [&state] { return std::make_unique<RegisterHandler>(state); });
     std::printf("register-server listening on %s:%d\n", server.Address().c_str(), server.Port());
     std::fflush(stdout);

@@ -18,6 +18,7 @@ HttpResponse ErrorAnswer(const HttpError& error) {
   HttpResponse response;
   response.Status = error.Status();
   response.Body = error.Body();
+  response.Headers = error.Headers();
   return response;
 }
 
@@ -69,6 +70,7 @@ HttpResponse RegisterHandler::Handle(const HttpRequest& request) {
   if (const uint32_t internalState = state_.Writes.InternalState(); internalState != 0) {
     response.Headers.emplace_back("Server-InternalState", std::to_string(internalState));
   }
+  if (response.HandleAgainAt) return response;
   const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
   LogRequest(request.Method, request.Target, response.Status, elapsed.count(), detail);
   return response;
@@ -93,7 +95,7 @@ HttpResponse RegisterHandler::Dispatch(const HttpRequest& request) {
   }
   if (route && route->Service == Route::ServiceName::Auth && route->Type == Route::Kind::Service &&
       route->TableIndex == 0) {
-    return ServeAuth(db_, state_, url, QueryParameters(route->Query));
+    return ServeAuth(db_, state_, request, url, QueryParameters(route->Query));
   }
 
   const auto session = state_.Sessions.Authenticate(url);

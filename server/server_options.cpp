@@ -1,5 +1,6 @@
 #include "server_options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <stdexcept>
 
@@ -20,6 +21,7 @@ int ParseNumber(const std::string& option, const std::string& text, int low, int
 ServerOptions ParseServerOptions(const std::vector<std::string>& arguments,
                                  const std::optional<std::string>& environmentPassword) {
   ServerOptions options;
+  bool perAddressGiven = false;
   if (environmentPassword) options.AdminPassword = *environmentPassword;
   for (size_t i = 0; i < arguments.size(); ++i) {
     std::string option = arguments[i];
@@ -54,6 +56,19 @@ ServerOptions ParseServerOptions(const std::vector<std::string>& arguments,
       options.ListLayout = ResultLayout::Compact;
     } else if (option == "--workers") {
       options.Workers = ParseNumber(option, value(), 1, 256);
+    } else if (option == "--request-timeout") {
+      options.RequestTimeoutSeconds = ParseNumber(option, value(), 1, 3600);
+    } else if (option == "--idle-timeout") {
+      options.IdleTimeoutSeconds = ParseNumber(option, value(), 1, 3600);
+    } else if (option == "--max-connections") {
+      options.MaxConnections = ParseNumber(option, value(), 2, 100000);
+    } else if (option == "--max-connections-per-address") {
+      options.MaxConnectionsPerAddress = ParseNumber(option, value(), 1, 100000);
+      perAddressGiven = true;
+    } else if (option == "--login-delay") {
+      options.LoginDelayMs = ParseNumber(option, value(), 1, 3600000);
+    } else if (option == "--login-delay-max") {
+      options.LoginDelayMaxMs = ParseNumber(option, value(), 1, 3600000);
     } else if (option == "--help" || option == "-h") {
       noValue();
       options.ShowHelp = true;
@@ -62,6 +77,13 @@ ServerOptions ParseServerOptions(const std::vector<std::string>& arguments,
     }
   }
   if (options.AdminPassword.empty()) throw std::invalid_argument("the administrator password is empty");
+  if (!perAddressGiven) options.MaxConnectionsPerAddress = std::max(1, options.MaxConnections / 8);
+  if (options.MaxConnectionsPerAddress >= options.MaxConnections) {
+    throw std::invalid_argument("--max-connections-per-address must be below --max-connections");
+  }
+  if (options.LoginDelayMaxMs < options.LoginDelayMs) {
+    throw std::invalid_argument("--login-delay-max must not be below --login-delay");
+  }
   return options;
 }
 
@@ -77,6 +99,16 @@ std::string UsageText() {
          "  --seed-demo              fill a database without medical organisations with demo data\n"
          "  --compact                answer list queries in the compact layout\n"
          "  --workers N              threads answering requests (default 8)\n"
+         "  --request-timeout S      seconds for a whole request to arrive, from its first byte\n"
+         "                           (default 30)\n"
+         "  --idle-timeout S         seconds a connection may wait for its next request (default 120)\n"
+         "  --max-connections N      open connections at most (default 1024)\n"
+         "  --max-connections-per-address N\n"
+         "                           open connections from one client address at most, below\n"
+         "                           --max-connections (default an eighth of it)\n"
+         "  --login-delay MS         wait before the next login on an account from an address\n"
+         "                           after a failed one, doubled after each further (default 1000)\n"
+         "  --login-delay-max MS     the longest such wait (default 60000)\n"
          "  --help                   show this text\n"
          "\n"
          "Prints \"register-server listening on ADDRESS:PORT\" when ready; SIGTERM or SIGINT stops it.\n";

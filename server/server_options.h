@@ -20,6 +20,12 @@ struct ServerOptions {
   bool SeedDemo = false;
   ResultLayout ListLayout = ResultLayout::Expanded;
   int Workers = 8;
+  int RequestTimeoutSeconds = 30;  // for a whole request, from its first byte
+  int IdleTimeoutSeconds = 120;    // for a connection waiting for its next request
+  int MaxConnections = 1024;
+  int MaxConnectionsPerAddress = 128;  // from one client address; below MaxConnections
+  int LoginDelayMs = 1000;             // after a failed login, doubled after each further one
+  int LoginDelayMaxMs = 60000;
   bool ShowHelp = false;
 };
 

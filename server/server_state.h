@@ -1,8 +1,10 @@
 #pragma once
 // What all workers share: the settings, the sessions, the server nonce and the write lock.
 
+#include <chrono>
 #include <string>
 
+#include "login_throttle.h"
 #include "result_table.h"
 #include "server_nonce.h"
 #include "sessions.h"
@@ -11,15 +13,19 @@
 struct ServerSettings {
   std::string DatabasePath;
   ResultLayout ListLayout = ResultLayout::Expanded;
+  std::chrono::milliseconds LoginDelay{1000};      // after a failed login
+  std::chrono::milliseconds LoginDelayMax{60000};  // after failures in a row
 };
 
 struct ServerState {
-  explicit ServerState(ServerSettings settings) : Settings(std::move(settings)) {}
+  explicit ServerState(ServerSettings settings)
+      : Settings(std::move(settings)), Logins(Settings.LoginDelay, Settings.LoginDelayMax) {}
 
   ServerSettings Settings;
   SessionStore Sessions;
   ServerNonce Nonce;
   WriteGate Writes;
+  LoginThrottle Logins;
 };
 
 // Reported in the login answer.

@@ -11,6 +11,9 @@ TEST(ServerOptions, DefaultsAndThePasswordsPrecedence) {
   EXPECT_EQ(defaults.AdminPassword, "quarlet");
   EXPECT_FALSE(defaults.SeedDemo);
   EXPECT_EQ(defaults.ListLayout, ResultLayout::Expanded);
+  EXPECT_EQ(defaults.MaxConnections, 1024);
+  EXPECT_EQ(defaults.MaxConnectionsPerAddress, 128);
+  EXPECT_EQ(ParseServerOptions({"--max-connections", "80"}, std::nullopt).MaxConnectionsPerAddress, 10);
 
   EXPECT_EQ(ParseServerOptions({}, "from-env").AdminPassword, "from-env");
   EXPECT_EQ(ParseServerOptions({"--admin-password", "from-flag"}, "from-env").AdminPassword, "from-flag");
@@ -19,20 +22,32 @@ TEST(ServerOptions, DefaultsAndThePasswordsPrecedence) {
 
 TEST(ServerOptions, EveryOption) {
   const ServerOptions options = ParseServerOptions(
-      {"--bind", "0.0.0.0", "--port=0", "--db", "/tmp/r.db", "--seed-demo", "--compact", "--workers", "3"}, std::nullopt);
+      {"--bind", "0.0.0.0", "--port=0", "--db", "/tmp/r.db", "--seed-demo", "--compact", "--workers", "3",
+       "--request-timeout", "5", "--idle-timeout", "7", "--max-connections", "50", "--max-connections-per-address", "49",
+       "--login-delay", "20", "--login-delay-max", "20"},
+      std::nullopt);
   EXPECT_EQ(options.BindAddress, "0.0.0.0");
   EXPECT_EQ(options.Port, 0);
   EXPECT_EQ(options.DatabasePath, "/tmp/r.db");
   EXPECT_TRUE(options.SeedDemo);
   EXPECT_EQ(options.ListLayout, ResultLayout::Compact);
   EXPECT_EQ(options.Workers, 3);
+  EXPECT_EQ(options.RequestTimeoutSeconds, 5);
+  EXPECT_EQ(options.IdleTimeoutSeconds, 7);
+  EXPECT_EQ(options.MaxConnections, 50);
+  EXPECT_EQ(options.MaxConnectionsPerAddress, 49);
+  EXPECT_EQ(options.LoginDelayMs, 20);
+  EXPECT_EQ(options.LoginDelayMaxMs, 20);
   EXPECT_TRUE(ParseServerOptions({"--help"}, std::nullopt).ShowHelp);
 }
 
 TEST(ServerOptions, Errors) {
   const std::vector<std::vector<std::string>> bad = {
       {"--port", "-1"}, {"--port", "8078x"}, {"--port", "65536"}, {"--port"}, {"--db", ""}, {"--workers", "0"},
-      {"--compact=1"},  {"extra"},          {"--bind", ""},      {"-p", "1"}, {"--admin-password="}};
+      {"--compact=1"},  {"extra"},          {"--bind", ""},      {"-p", "1"}, {"--admin-password="},
+      {"--request-timeout", "0"}, {"--idle-timeout", "x"}, {"--max-connections", "1"},
+      {"--max-connections", "10", "--max-connections-per-address", "10"},
+      {"--login-delay", "0"}, {"--login-delay", "500", "--login-delay-max", "499"}};
   for (const auto& arguments : bad) {
     EXPECT_THROW(ParseServerOptions(arguments, std::nullopt), std::invalid_argument) << arguments[0];
   }

@@ -1,0 +1,220 @@
+// Clients that hold connections without finishing requests, and requests whose body length
+// could be read two ways. Everything runs on loopback addresses; the attackers connect from
+// 127.0.0.2 where the per-address limit is the point.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "server_test_support.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kMaxConnections = 64;
+constexpr int kPerAddress = 40;
+
+// A TCP connection to the server from `source`, or -1.
+int Connect(int port, const char* source = "127.0.0.1") {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in local{};
+  local.sin_family = AF_INET;
+  inet_pton(AF_INET, source, &local.sin_addr);
+  sockaddr_in server{};
+  server.sin_family = AF_INET;
+  server.sin_port = htons(static_cast<uint16_t>(port));
+  inet_pton(AF_INET, "127.0.0.1", &server.sin_addr);
+  if (bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+      connect(fd, reinterpret_cast<sockaddr*>(&server), sizeof server) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+bool SendText(int fd, const std::string& text) {
+  return send(fd, text.data(), text.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(text.size());
+}
+
+// What the server sends until it closes the connection, waiting at most `limit`.
+// `closed` tells whether it did close.
+std::string ReadUntilClosed(int fd, std::chrono::milliseconds limit, bool* closed = nullptr) {
+  std::string received;
+  const auto end = Clock::now() + limit;
+  if (closed) *closed = false;
+  while (Clock::now() < end) {
+    pollfd descriptor{fd, POLLIN, 0};
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
+    if (poll(&descriptor, 1, static_cast<int>(std::max<int64_t>(left.count(), 1))) <= 0) continue;
+    char buffer[4096];
+    const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+    if (n <= 0) {
+      if (closed) *closed = true;
+      break;
+    }
+    received.append(buffer, static_cast<size_t>(n));
+  }
+  return received;
+}
+
+// Sends one request on a new connection from 127.0.0.1 and returns the answer, waiting a
+// generous while.
+std::string Exchange(int port, const std::string& request) {
+  const int fd = Connect(port);
+  if (fd < 0) return {};
+  SendText(fd, request);
+  std::string answer = ReadUntilClosed(fd, std::chrono::seconds(5));
+  close(fd);
+  return answer;
+}
+
+constexpr const char* kTimestamp = "GET /root/Timestamp HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+
+// Connections that send one more byte of an endless head every 100 ms, from a thread of their own.
+class Tricklers {
+ public:
+  Tricklers(int port, int count, const char* source) {
+    for (int i = 0; i < count; ++i) {
+      const int fd = Connect(port, source);
+      if (fd >= 0 && SendText(fd, "GET /root/Timestamp HTTP/1.1\r\nX-Slow: ")) fds_.push_back(fd);
+    }
+    thread_ = std::thread([this] {
+      for (int tick = 0; tick < 300 && !stop_; ++tick) {
+        for (const int fd : fds_) SendText(fd, "a");
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+    });
+  }
+  ~Tricklers() {
+    stop_ = true;
+    thread_.join();
+    for (const int fd : fds_) close(fd);
+  }
+  size_t Count() const { return fds_.size(); }
+
+ private:
+  std::vector<int> fds_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+class SlowClients : public ServerTest {
+ protected:
+  SlowClients()
+      : ServerTest(RunningServer::Options{"test-admin-password",
+                                          {"--max-connections", std::to_string(kMaxConnections),
+                                           "--max-connections-per-address", std::to_string(kPerAddress)}}) {}
+};
+
+TEST_F(SlowClients, ANormalRequestIsAnsweredWhileOthersTrickleOrIdle) {
+  struct Case {
+    const char* name;
+    int trickling;
+    int idle;
+    const char* source;
+  };
+  const Case cases[] = {
+      {"one trickler per worker", 8, 0, "127.0.0.1"},
+      {"twice as many tricklers as workers and idle connections", 16, 16, "127.0.0.1"},
+      {"idle connections beyond the per-address limit", 0, kPerAddress + 10, "127.0.0.2"},
+      {"tricklers and idle connections beyond the per-address limit", 30, 30, "127.0.0.2"},
+  };
+  for (const Case& c : cases) {
+    Tricklers tricklers(server_.Port(), c.trickling, c.source);
+    std::vector<int> idle;
+    for (int i = 0; i < c.idle; ++i) {
+      if (const int fd = Connect(server_.Port(), c.source); fd >= 0) idle.push_back(fd);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::string answer = Exchange(server_.Port(), kTimestamp);
+    EXPECT_EQ(answer.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << c.name << ": " << answer;
+    for (const int fd : idle) close(fd);
+  }
+}
+
+TEST_F(SlowClients, ConnectionsBeyondThePerAddressLimitAreRefused) {
+  std::vector<int> fds;
+  for (int i = 0; i < kPerAddress + 5; ++i) fds.push_back(Connect(server_.Port(), "127.0.0.2"));
+  for (size_t i = 0; i < fds.size(); ++i) {
+    bool closed = false;
+    const std::string answer = ReadUntilClosed(fds[i], std::chrono::milliseconds(i < kPerAddress ? 50 : 5000), &closed);
+    if (i < kPerAddress) {
+      EXPECT_FALSE(closed) << i;
+      EXPECT_EQ(answer, "") << i;
+    } else {
+      EXPECT_TRUE(closed) << i;
+      EXPECT_EQ(answer.rfind("HTTP/1.1 503 Service Unavailable\r\n", 0), 0u) << i << ": " << answer;
+    }
+  }
+  EXPECT_EQ(Exchange(server_.Port(), kTimestamp).rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << "another address";
+  for (const int fd : fds) close(fd);
+}
+
+class RequestDeadline : public ServerTest {
+ protected:
+  RequestDeadline()
+      : ServerTest(RunningServer::Options{"test-admin-password", {"--request-timeout", "1", "--idle-timeout", "2"}}) {}
+};
+
+// A request must be whole a second after its first byte, however the bytes trickle in; a
+// connection must bring a request within two seconds. Bounded at ten seconds.
+TEST_F(RequestDeadline, NoTrickleExtendsIt) {
+  struct Case {
+    const char* name;
+    std::string start;
+    bool trickle;
+  };
+  const Case cases[] = {
+      {"trickled head", "GET /root/Timestamp HTTP/1.1\r\nX-Slow: ", true},
+      {"trickled body", "POST /root/Timestamp HTTP/1.1\r\nContent-Length: 1000\r\n\r\n", true},
+      {"nothing sent", "", false},
+      {"half a head then nothing", "GET /root/Timestamp HTTP/1.1\r\n", false},
+  };
+  for (const Case& c : cases) {
+    const int fd = Connect(server_.Port());
+    ASSERT_GE(fd, 0);
+    SendText(fd, c.start);
+    bool closed = false;
+    const auto end = Clock::now() + std::chrono::seconds(10);
+    while (!closed && Clock::now() < end) {
+      ReadUntilClosed(fd, std::chrono::milliseconds(100), &closed);
+      if (c.trickle && !closed) SendText(fd, "a");
+    }
+    EXPECT_TRUE(closed) << c.name;
+    close(fd);
+  }
+  EXPECT_EQ(Exchange(server_.Port(), kTimestamp).rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
+}
+
+// A second request hidden in what one reading takes for the body must never be answered.
+TEST(AmbiguousBodyLength, IsRefusedAndClosesTheConnection) {
+  RunningServer server(RunningServer::Options{"test-admin-password", {}, false});
+  const std::string hidden = "GET /root/Timestamp HTTP/1.1\r\nHost: x\r\n\r\n";
+  const std::string length = std::to_string(hidden.size());
+  const std::string heads[] = {
+      "POST /root/Timestamp HTTP/1.1\r\nContent-Length: 0\r\nContent-Length: " + length + "\r\n",
+      "POST /root/Timestamp HTTP/1.1\r\nContent-Length: " + length + "\r\nContent-Length: 0\r\n",
+      "POST /root/Timestamp HTTP/1.1\r\nContent-Length: " + length + "\r\nContent-Length: " + length + "\r\n",
+      "POST /root/Timestamp HTTP/1.1\r\nContent-Length: " + length + ", " + length + "\r\n",
+      "POST /root/Timestamp HTTP/1.1\r\nTransfer-Encoding: chunked\r\nContent-Length: " + length + "\r\n",
+  };
+  for (const std::string& head : heads) {
+    const std::string answer = Exchange(server.Port(), head + "Host: x\r\n\r\n" + hidden);
+    EXPECT_EQ(answer.rfind("HTTP/1.1 400 Bad Request\r\n", 0), 0u) << head << answer;
+    EXPECT_EQ(answer.find("HTTP/1.1", 1), std::string::npos) << "one answer only\n" << head << answer;
+    EXPECT_NE(answer.find("Connection: close\r\n"), std::string::npos) << head;
+  }
+}
+
+}  // namespace
