@@ -3,8 +3,9 @@
 
 #include <QObject>
 
+#include "platform/grid/draw_grid.h"
+
 class ComboBox;
-class DrawGrid;
 class Edit;
 class Panel;
 class QLabel;

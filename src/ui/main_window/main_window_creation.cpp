@@ -15,6 +15,7 @@
 #include "records/client_settings.h"
 #include "records/connection.h"
 #include "records/display_texts.h"
+#include "records/query_conditions.h"
 #include "records/record_schema.h"
 #include "records/server_options.h"
 #include "records/value_lists.h"
@@ -101,6 +102,7 @@ void ClientFormCreate() {
   TfrmMain& f = *frmMain;
   StoreInterfaceLanguage();
 
+  OrderByClause = ToggleSortOrder(QString(), QStringLiteral(" ORDER BY r.id ?"));
   ComboBox* years = f.settingsPage->cbbCurrentYear;
   years->SetItems(YearList());
   years->SetItemIndex(CurrentYearIndex());
