@@ -32,6 +32,10 @@ class AccessRights {
   std::bitset<kMaxTables + 1> tables_[4];
 };
 
+// The IDs of the first two groups created with a new database.
+inline constexpr int64_t kAdminGroupId = 1;
+inline constexpr int64_t kSupervisorGroupId = 2;
+
 // The rights texts of the four groups created with a new database.
 inline constexpr std::string_view kAdminRights = "47,1-256,0,1-256,0,1-256,0,1-256,0";
 inline constexpr std::string_view kSupervisorRights = "46,1-256,0,3-256,0,3-256,0,3-256,0";

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 
+#include "client_json.h"
 #include "http_error.h"
 #include "json_text.h"
 #include "model_tables.h"
+#include "mo_write_scope.h"
 #include "record_store.h"
 
 namespace {
@@ -31,9 +33,15 @@ struct Batch {
   std::vector<Command> Commands;
 };
 
+// A malformed batch (500, as the protocol has it) or, with status 400, a client error the
+// protocol does not name: a row with an unknown column, JSON nested too deep.
 class BatchFailure : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit BatchFailure(const std::string& reason, int status = 500) : std::runtime_error(reason), status_(status) {}
+  int Status() const { return status_; }
+
+ private:
+  int status_;
 };
 
 std::string_view Text(const rapidjson::Value& value) { return {value.GetString(), value.GetStringLength()}; }
@@ -57,6 +65,7 @@ Command ReadCommand(const rapidjson::Value& verbValue, const rapidjson::Value& v
   }
   if (command.TableIndex == 0) throw BatchFailure("a command names no table");
   const TableDef& table = ServerTable(command.TableIndex);
+  if ((verb == "POST" || verb == "PUT") && !value.IsObject()) throw BatchFailure("a record is no JSON object");
   if (verb == "POST") {
     command.Action = Verb::Post;
     command.Fields = ReadRecordFields(value, table);
@@ -83,14 +92,13 @@ Command ReadCommand(const rapidjson::Value& verbValue, const rapidjson::Value& v
   return command;
 }
 
-Batch ReadBatch(std::string_view body, const Route& route) {
+void ReadBatch(std::string_view body, const Route& route, Batch& batch) {
   rapidjson::Document document;
-  document.Parse(body.data(), body.size());
-  if (document.HasParseError()) throw BatchFailure("malformed JSON");
-  Batch batch;
+  if (const JsonVerdict verdict = ReadClientJson(body, document); verdict != JsonVerdict::Parsed) {
+    throw BatchFailure(JsonVerdictText(verdict), verdict == JsonVerdict::Malformed ? 500 : 400);
+  }
   const rapidjson::Value* items = &document;
   int defaultTable = route.TableIndex;
-  batch.TableName = route.TableName;
   const bool tableBound = document.IsObject();
   if (tableBound) {
     if (document.MemberCount() != 1) throw BatchFailure("a table-bound batch holds one table");
@@ -116,7 +124,6 @@ Batch ReadBatch(std::string_view body, const Route& route) {
     if (i + 1 >= array.Size()) throw BatchFailure("a command without its value");
     batch.Commands.push_back(ReadCommand(array[i], array[i + 1], defaultTable, tableBound));
   }
-  return batch;
 }
 
 TableRight RightOf(Verb verb) {
@@ -129,13 +136,13 @@ TableRight RightOf(Verb verb) {
   return TableRight::Create;
 }
 
-HttpError BatchError(const Batch& batch, const std::string& reason) {
+HttpError BatchError(const Batch& batch, const std::string& reason, int status = 500) {
   std::string object = "{\"msg\":";
   AppendJsonString(object, "did break " + batch.TableName + " BATCH process");
   object += ",\"EORMBatchException\":{\"ClassName\":\"EORMBatchException\",\"Message\":";
   AppendJsonString(object, reason);
   object += "}}";
-  return HttpError::WithObject(500, object, reason);
+  return HttpError::WithObject(status, object, reason);
 }
 
 // One command's entry of the answer; SqliteError when the row failed.
@@ -154,18 +161,31 @@ int64_t Execute(Database& db, const Batch& batch, const Command& command) {
 
 bool IsAdd(Verb verb) { return verb == Verb::Post || verb == Verb::Simple; }
 
+// Rows only ever enter the scope (adds and changes must keep the account's MO), so checking
+// every command against the rows as they stand before the batch decides for the whole batch.
+bool InScope(Database& db, const MOWriteScope& scope, const Command& command) {
+  switch (command.Action) {
+    case Verb::Post:
+    case Verb::Simple: return scope.AllowsAdd(db, command.TableIndex, command.Fields);
+    case Verb::Put: return scope.AllowsUpdate(db, command.TableIndex, command.Id, command.Fields);
+    case Verb::Delete: return scope.AllowsDelete(db, command.TableIndex, command.Id);
+  }
+  return false;
+}
+
 }  // namespace
 
 HttpResponse RunBatch(Database& db, ServerState& state, const Session& session, const HttpRequest& request,
                       const Route& route) {
   if (request.Method != "PUT" && request.Method != "POST") throw HttpError(400, "PUT/POST only");
   Batch batch;
+  batch.TableName = route.TableName;
   try {
-    batch = ReadBatch(request.Body, route);
+    ReadBatch(request.Body, route, batch);
   } catch (const BatchFailure& failure) {
-    throw BatchError(batch, failure.what());
+    throw BatchError(batch, failure.what(), failure.Status());
   } catch (const HttpError& error) {
-    throw BatchError(batch, error.LogDetail());
+    throw BatchError(batch, error.LogDetail(), error.Status());
   }
   for (const Command& command : batch.Commands) {
     if (!session.Rights.Allows(RightOf(command.Action), command.TableIndex)) {
@@ -176,6 +196,13 @@ HttpResponse RunBatch(Database& db, ServerState& state, const Session& session, 
   std::vector<int64_t> results;
   const bool chunked = batch.RowsPerTransaction > 0 && batch.Commands.size() > 1;
   state.Writes.RunLocked([&] {
+    if (const MOWriteScope scope = MOWriteScope::Of(db, session); scope.Limited()) {
+      for (const Command& command : batch.Commands) {
+        if (!InScope(db, scope, command)) {
+          throw BatchError(batch, "row of another MO in " + std::string(ServerTable(command.TableIndex).Name));
+        }
+      }
+    }
     if (chunked) db.Exec("BEGIN IMMEDIATE");
     try {
       int rowsInChunk = 0;

@@ -5,6 +5,10 @@
 namespace {
 
 constexpr int kBusyTimeoutMs = 30'000;
+// Server statements kept prepared per connection.
+constexpr size_t kCachedStatements = 64;
+// Virtual machine steps between two looks at the clock while a session's statement runs.
+constexpr int kProgressSteps = 1'000;
 
 }  // namespace
 
@@ -104,16 +108,50 @@ Database::Database(const std::string& path) : authorizer_(std::make_unique<SqlAu
     Exec("PRAGMA synchronous=FULL");
     Exec("PRAGMA foreign_keys=OFF");
     sqlite3_set_authorizer(db_, SqlAuthorizer::Callback, authorizer_.get());
+    sqlite3_progress_handler(db_, kProgressSteps, Progress, this);
   } catch (...) {
     sqlite3_close(db_);
     throw;
   }
 }
 
-Database::~Database() { sqlite3_close(db_); }
+Database::~Database() {
+  cache_.clear();
+  sqlite3_close(db_);
+}
+
+CachedStatement::~CachedStatement() { db_.KeepStatement(std::move(sql_), std::move(statement_)); }
+
+CachedStatement Database::PrepareCached(std::string sql) {
+  ForServer();
+  if (auto kept = cache_.find(sql); kept != cache_.end()) {
+    Statement statement = std::move(kept->second);
+    cache_.erase(kept);
+    return CachedStatement(*this, std::move(sql), std::move(statement));
+  }
+  Statement statement = Prepare(sql);
+  return CachedStatement(*this, std::move(sql), std::move(statement));
+}
+
+void Database::KeepStatement(std::string sql, Statement statement) {
+  if (!statement) return;
+  // A reset statement holds no read transaction open.
+  statement.Reset();
+  if (cache_.size() < kCachedStatements) cache_.emplace(std::move(sql), std::move(statement));
+}
+
+int Database::Progress(void* self) {
+  const auto* db = static_cast<const Database*>(self);
+  return db->sessionDeadline_ != Clock::time_point::max() && Clock::now() > db->sessionDeadline_ ? 1 : 0;
+}
+
+void Database::ForServer() {
+  authorizer_->ForServer();
+  sessionDeadline_ = Clock::time_point::max();
+}
 
 void Database::Exec(const char* sql) {
-  authorizer_->ForServer();
+  ForServer();
   char* error = nullptr;
   const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &error);
   if (rc != SQLITE_OK) {
@@ -124,12 +162,12 @@ void Database::Exec(const char* sql) {
 }
 
 void Database::Rollback() noexcept {
-  authorizer_->ForServer();
+  ForServer();
   if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 Statement Database::Prepare(std::string_view sql) {
-  authorizer_->ForServer();
+  ForServer();
   sqlite3_stmt* stmt = nullptr;
   const char* tail = nullptr;
   const int rc = sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt, &tail);
@@ -138,14 +176,15 @@ Statement Database::Prepare(std::string_view sql) {
 }
 
 Statement Database::PrepareForSession(std::string_view sql, const AccessRights& rights, SqlPurpose purpose,
-                                      std::string_view& tail) {
-  authorizer_->ForSession(rights, purpose);
+                                      std::string_view& tail, bool ownMOOnly) {
+  authorizer_->ForSession(rights, purpose, ownMOOnly);
+  sessionDeadline_ = Clock::now() + sessionBudget_;
   sqlite3_stmt* stmt = nullptr;
   const char* rest = nullptr;
   const int rc = sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt, &rest);
   if (rc != SQLITE_OK) {
     const std::string message = sqlite3_errmsg(db_);
-    authorizer_->ForServer();
+    ForServer();
     throw SqliteError(rc, message);
   }
   // The rights stay in force while the statement runs, in case SQLite prepares it again.

@@ -4,11 +4,13 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "inline_parameters.h"
@@ -59,6 +61,26 @@ class Statement {
   sqlite3_stmt* stmt_ = nullptr;
 };
 
+class Database;
+
+// A server statement out of its connection's cache; goes back, reset, when the object goes.
+class CachedStatement {
+ public:
+  CachedStatement(Database& db, std::string sql, Statement statement)
+      : db_(db), sql_(std::move(sql)), statement_(std::move(statement)) {}
+  CachedStatement(const CachedStatement&) = delete;
+  CachedStatement& operator=(const CachedStatement&) = delete;
+  ~CachedStatement();
+
+  Statement& operator*() { return statement_; }
+  Statement* operator->() { return &statement_; }
+
+ private:
+  Database& db_;
+  std::string sql_;
+  Statement statement_;
+};
+
 class Database {
  public:
   // Opens the file, creating it when missing. Throws SqliteError when it cannot be opened or
@@ -76,18 +98,31 @@ class Database {
   void Rollback() noexcept;
   // The server's own statement; the whole text must be one statement.
   Statement Prepare(std::string_view sql);
+  // The same, prepared once and kept for the next call with the same text.
+  CachedStatement PrepareCached(std::string sql);
   // The first statement of a session's SQL, prepared under the session's rights; `tail`
-  // receives the text after it. What the authorizer refused is in Authorizer().
+  // receives the text after it. What the authorizer refused is in Authorizer(). Running it is
+  // interrupted (SQLITE_INTERRUPT) once the session time budget has passed since the prepare.
   Statement PrepareForSession(std::string_view sql, const AccessRights& rights, SqlPurpose purpose,
-                              std::string_view& tail);
+                              std::string_view& tail, bool ownMOOnly = false);
   const SqlAuthorizer& Authorizer() const { return *authorizer_; }
+  void SetSessionTimeBudget(std::chrono::milliseconds budget) { sessionBudget_ = budget; }
 
   int64_t LastInsertRowId() const { return sqlite3_last_insert_rowid(db_); }
   int Changes() const { return sqlite3_changes(db_); }
 
  private:
+  friend class CachedStatement;
+  using Clock = std::chrono::steady_clock;
+  static int Progress(void* self);
+  void ForServer();
+  void KeepStatement(std::string sql, Statement statement);
+
   sqlite3* db_ = nullptr;
   std::unique_ptr<SqlAuthorizer> authorizer_;
+  std::chrono::milliseconds sessionBudget_{10'000};
+  Clock::time_point sessionDeadline_ = Clock::time_point::max();
+  std::unordered_map<std::string, Statement> cache_;
 };
 
 // Runs `work` inside BEGIN IMMEDIATE ... COMMIT, rolling back when it throws.

@@ -80,7 +80,8 @@ int main(int argc, char** argv) {
   try {
     ServerState state(ServerSettings{options.DatabasePath, options.ListLayout,
                                      std::chrono::milliseconds(options.LoginDelayMs),
-                                     std::chrono::milliseconds(options.LoginDelayMaxMs)});
+                                     std::chrono::milliseconds(options.LoginDelayMaxMs),
+                                     std::chrono::seconds(options.SqlTimeLimitSeconds)});
     HttpServerOptions httpOptions;
     httpOptions.BindAddress = options.BindAddress;
     httpOptions.Port = options.Port;

@@ -4,6 +4,7 @@
 #include <rapidjson/writer.h>
 
 #include "base64.h"
+#include "client_json.h"
 #include "http_error.h"
 #include "json_text.h"
 
@@ -43,6 +44,7 @@ RecordFields ReadRecordFields(const rapidjson::Value& object, const TableDef& ta
     const std::string_view name(member.name.GetString(), member.name.GetStringLength());
     if (IsIdName(name)) {
       if (!member.value.IsInt64()) throw HttpError(400, {}, "the record's ID is no integer");
+      if (member.value.GetInt64() >= kMaxForcedId) throw HttpError(400, {}, "the record's ID is 2^53 or more");
       fields.ForcedId = member.value.GetInt64();
       continue;
     }
@@ -55,7 +57,6 @@ RecordFields ReadRecordFields(const rapidjson::Value& object, const TableDef& ta
 
 RecordFields ParseRecordFields(std::string_view json, const TableDef& table) {
   rapidjson::Document document;
-  document.Parse(json.data(), json.size());
-  if (document.HasParseError()) throw HttpError(400, {}, "malformed JSON");
+  ParseClientJson(json, document);
   return ReadRecordFields(document, table);
 }

@@ -2,7 +2,8 @@
 // The field values of a record as a client sends them: a JSON object of "Column":value.
 // Strings are TEXT (a U+FFF0 string a Base64 BLOB, a U+FFF1 string a date text without its
 // marker), numbers as written, true/false 1/0, null NULL, nested objects and arrays their
-// JSON text. "ID" or "RowID" forces the record's ID.
+// JSON text. "ID" or "RowID" forces the record's ID, below kMaxForcedId: a table whose highest
+// ID were near 2^63 could take no further adds, and JSON numbers from 2^53 on are inexact.
 
 #include <rapidjson/document.h>
 
@@ -14,14 +15,17 @@
 #include "inline_parameters.h"
 #include "records/record_schema.h"
 
+inline constexpr int64_t kMaxForcedId = int64_t{1} << 53;
+
 struct RecordFields {
   std::optional<int64_t> ForcedId;
   std::vector<std::pair<const ColumnDef*, SqlValue>> Values;
 };
 
-// Throws HttpError 400 when `object` is no JSON object or names a column `table` lacks.
+// Throws HttpError 400 when `object` is no JSON object, names a column `table` lacks or forces
+// an ID of kMaxForcedId or more.
 RecordFields ReadRecordFields(const rapidjson::Value& object, const TableDef& table);
-// The same from JSON text; throws HttpError 400 when the text is no valid JSON.
+// The same from JSON text (see ParseClientJson).
 RecordFields ParseRecordFields(std::string_view json, const TableDef& table);
 
 // One JSON value as the SQL value it is stored as.

@@ -2,6 +2,7 @@
 
 #include "http_error.h"
 #include "model_tables.h"
+#include "mo_write_scope.h"
 #include "record_store.h"
 
 namespace {
@@ -12,6 +13,10 @@ void Require(const Session& session, TableRight right, int tableIndex) {
   throw HttpError(403, {}, "write right missing");
 }
 
+void RequireInScope(bool allowed) {
+  if (!allowed) throw HttpError(403, {}, "row of another MO");
+}
+
 HttpResponse Empty() { return HttpResponse(); }
 
 HttpResponse Add(Database& db, ServerState& state, const Session& session, const HttpRequest& request,
@@ -20,7 +25,10 @@ HttpResponse Add(Database& db, ServerState& state, const Session& session, const
   const RecordFields fields = ParseRecordFields(request.Body, ServerTable(route.TableIndex));
   int64_t id = 0;
   try {
-    state.Writes.Run(db, [&] { id = InsertRecord(db, route.TableIndex, fields); });
+    state.Writes.Run(db, [&] {
+      RequireInScope(MOWriteScope::Of(db, session).AllowsAdd(db, route.TableIndex, fields));
+      id = InsertRecord(db, route.TableIndex, fields);
+    });
   } catch (const SqliteError& error) {
     throw HttpError(400, {}, sqlite3_errstr(error.Code()));
   }
@@ -45,7 +53,10 @@ HttpResponse Update(Database& db, ServerState& state, const Session& session, co
   if (IsBlank(request.Body)) return Empty();
   const RecordFields fields = ParseRecordFields(request.Body, ServerTable(route.TableIndex));
   try {
-    state.Writes.Run(db, [&] { UpdateRecord(db, route.TableIndex, route.Id, fields); });
+    state.Writes.Run(db, [&] {
+      RequireInScope(MOWriteScope::Of(db, session).AllowsUpdate(db, route.TableIndex, route.Id, fields));
+      UpdateRecord(db, route.TableIndex, route.Id, fields);
+    });
   } catch (const SqliteError& error) {
     throw HttpError(400, {}, sqlite3_errstr(error.Code()));
   }
@@ -55,7 +66,10 @@ HttpResponse Update(Database& db, ServerState& state, const Session& session, co
 HttpResponse Delete(Database& db, ServerState& state, const Session& session, const Route& route) {
   Require(session, TableRight::Delete, route.TableIndex);
   try {
-    state.Writes.Run(db, [&] { DeleteRecord(db, route.TableIndex, route.Id); });
+    state.Writes.Run(db, [&] {
+      RequireInScope(MOWriteScope::Of(db, session).AllowsDelete(db, route.TableIndex, route.Id));
+      DeleteRecord(db, route.TableIndex, route.Id);
+    });
   } catch (const SqliteError& error) {
     throw HttpError(400, {}, sqlite3_errstr(error.Code()));
   }
@@ -93,7 +107,10 @@ HttpResponse PutBlob(Database& db, ServerState& state, const Session& session, c
   RecordFields fields;
   fields.Values.emplace_back(&column, SqlValue::MakeBlob(request.Body));
   try {
-    state.Writes.Run(db, [&] { UpdateRecord(db, route.TableIndex, route.Id, fields); });
+    state.Writes.Run(db, [&] {
+      RequireInScope(MOWriteScope::Of(db, session).AllowsUpdate(db, route.TableIndex, route.Id, fields));
+      UpdateRecord(db, route.TableIndex, route.Id, fields);
+    });
   } catch (const SqliteError& error) {
     throw HttpError(400, {}, sqlite3_errstr(error.Code()));
   }

@@ -37,11 +37,11 @@ int64_t InsertRecord(Database& db, int tableIndex, const RecordFields& fields, I
     marks += '?';
   }
   sql += names.empty() ? " DEFAULT VALUES" : " (" + names + ") VALUES (" + marks + ")";
-  Statement statement = db.Prepare(sql);
+  CachedStatement statement = db.PrepareCached(std::move(sql));
   int index = 1;
-  if (fields.ForcedId) statement.Bind(index++, *fields.ForcedId);
-  for (const auto& [column, value] : fields.Values) statement.Bind(index++, value);
-  statement.Step();
+  if (fields.ForcedId) statement->Bind(index++, *fields.ForcedId);
+  for (const auto& [column, value] : fields.Values) statement->Bind(index++, value);
+  statement->Step();
   if (db.Changes() == 0) return 0;
   return db.LastInsertRowId();
 }
@@ -56,25 +56,25 @@ void UpdateRecord(Database& db, int tableIndex, int64_t id, const RecordFields& 
     sql += "=?";
   }
   sql += " WHERE RowID=?";
-  Statement statement = db.Prepare(sql);
+  CachedStatement statement = db.PrepareCached(std::move(sql));
   int index = 1;
-  for (const auto& [column, value] : fields.Values) statement.Bind(index++, value);
-  statement.Bind(index, id);
-  statement.Step();
+  for (const auto& [column, value] : fields.Values) statement->Bind(index++, value);
+  statement->Bind(index, id);
+  statement->Step();
 }
 
 void DeleteRecord(Database& db, int tableIndex, int64_t id) {
-  Statement statement = db.Prepare("DELETE FROM " + std::string(ServerTable(tableIndex).Name) + " WHERE RowID=?");
-  statement.Bind(1, id);
-  statement.Step();
+  CachedStatement statement = db.PrepareCached("DELETE FROM " + std::string(ServerTable(tableIndex).Name) + " WHERE RowID=?");
+  statement->Bind(1, id);
+  statement->Step();
   for (int other = 1; other <= ModelTableCount(); ++other) {
     const TableDef& table = ServerTable(other);
     for (const ColumnDef& column : table.Columns) {
       if (ReferencedTableIndex(table, column) != tableIndex) continue;
-      Statement clear = db.Prepare("UPDATE " + std::string(table.Name) + " SET " + std::string(column.Name) +
-                                   "=0 WHERE " + std::string(column.Name) + "=?");
-      clear.Bind(1, id);
-      clear.Step();
+      CachedStatement clear = db.PrepareCached("UPDATE " + std::string(table.Name) + " SET " +
+                                               std::string(column.Name) + "=0 WHERE " + std::string(column.Name) + "=?");
+      clear->Bind(1, id);
+      clear->Step();
     }
   }
 }

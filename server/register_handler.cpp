@@ -45,7 +45,9 @@ HttpResponse CacheFlush(const HttpRequest& request, const Route& route) {
 
 }  // namespace
 
-RegisterHandler::RegisterHandler(ServerState& state) : state_(state), db_(state.Settings.DatabasePath) {}
+RegisterHandler::RegisterHandler(ServerState& state) : state_(state), db_(state.Settings.DatabasePath) {
+  db_.SetSessionTimeBudget(state.Settings.SqlTimeBudget);
+}
 
 HttpResponse RegisterHandler::Handle(const HttpRequest& request) {
   const auto start = std::chrono::steady_clock::now();

@@ -14,13 +14,12 @@ struct DefaultGroup {
 };
 
 constexpr DefaultGroup kGroups[] = {
-    {1, "Admin", 10, kAdminRights},
-    {2, "Supervisor", 60, kSupervisorRights},
+    {kAdminGroupId, "Admin", 10, kAdminRights},
+    {kSupervisorGroupId, "Supervisor", 60, kSupervisorRights},
     {3, "User", 60, kUserRights},
     {4, "Guest", 60, kGuestRights},
 };
 
-constexpr int64_t kAdminGroupId = 1;
 constexpr int64_t kAdminRole = 2;  // the user role "administrator"
 
 std::string CreateTableSql(const TableDef& table) {

@@ -69,6 +69,8 @@ ServerOptions ParseServerOptions(const std::vector<std::string>& arguments,
       options.LoginDelayMs = ParseNumber(option, value(), 1, 3600000);
     } else if (option == "--login-delay-max") {
       options.LoginDelayMaxMs = ParseNumber(option, value(), 1, 3600000);
+    } else if (option == "--sql-time-limit") {
+      options.SqlTimeLimitSeconds = ParseNumber(option, value(), 1, 3600);
     } else if (option == "--help" || option == "-h") {
       noValue();
       options.ShowHelp = true;
@@ -109,6 +111,8 @@ std::string UsageText() {
          "  --login-delay MS         wait before the next login on an account from an address\n"
          "                           after a failed one, doubled after each further (default 1000)\n"
          "  --login-delay-max MS     the longest such wait (default 60000)\n"
+         "  --sql-time-limit SECONDS a session's SQL statement running longer is interrupted\n"
+         "                           and answered with an error (default 10)\n"
          "  --help                   show this text\n"
          "\n"
          "Prints \"register-server listening on ADDRESS:PORT\" when ready; SIGTERM or SIGINT stops it.\n";

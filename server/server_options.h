@@ -26,6 +26,7 @@ struct ServerOptions {
   int MaxConnectionsPerAddress = 128;  // from one client address; below MaxConnections
   int LoginDelayMs = 1000;             // after a failed login, doubled after each further one
   int LoginDelayMaxMs = 60000;
+  int SqlTimeLimitSeconds = 10;  // a session's statement is interrupted after this time
   bool ShowHelp = false;
 };
 

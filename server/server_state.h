@@ -15,6 +15,7 @@ struct ServerSettings {
   ResultLayout ListLayout = ResultLayout::Expanded;
   std::chrono::milliseconds LoginDelay{1000};      // after a failed login
   std::chrono::milliseconds LoginDelayMax{60000};  // after failures in a row
+  std::chrono::milliseconds SqlTimeBudget{10'000};
 };
 
 struct ServerState {

@@ -5,11 +5,13 @@
 #include <string_view>
 
 #include "model_tables.h"
+#include "mo_write_scope.h"
 #include "records/record_schema.h"
 
-void SqlAuthorizer::ForSession(const AccessRights& rights, SqlPurpose purpose) {
+void SqlAuthorizer::ForSession(const AccessRights& rights, SqlPurpose purpose, bool ownMOOnly) {
   rights_ = &rights;
   purpose_ = purpose;
+  ownMOOnly_ = ownMOOnly;
   readDenied_ = readsModelTable_ = false;
 }
 
@@ -49,6 +51,7 @@ int SqlAuthorizer::Decide(int action, const char* first, const char* second) {
     case SQLITE_DELETE: {
       const int table = ModelTableIndex(first ? first : "");
       if (purpose_ != SqlPurpose::Execute || table == 0) return SQLITE_DENY;
+      if (ownMOOnly_ && (&ServerTable(table) == &MOTable() || HasOwnerMO(table))) return SQLITE_DENY;
       const TableRight right = action == SQLITE_INSERT   ? TableRight::Create
                                : action == SQLITE_UPDATE ? TableRight::Update
                                                          : TableRight::Delete;

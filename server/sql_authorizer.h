@@ -2,7 +2,8 @@
 // What a session's SQL may do, decided by SQLite's authorizer while a statement is prepared.
 // List queries may read the tables the group may read; executed statements may also insert,
 // update and delete where the group may. Schema changes, pragmas, transactions, ATTACH and the
-// functions that reach outside the database are refused to every session.
+// functions that reach outside the database are refused to every session. A session limited to
+// its own MO's rows executes no change of MO or of a table whose rows belong to an MO.
 
 #include "access_rights.h"
 
@@ -11,7 +12,7 @@ enum class SqlPurpose { ListQuery, Execute };
 class SqlAuthorizer {
  public:
   // A session's statement is prepared next.
-  void ForSession(const AccessRights& rights, SqlPurpose purpose);
+  void ForSession(const AccessRights& rights, SqlPurpose purpose, bool ownMOOnly = false);
   // The server's own statements: everything allowed. What was refused to the last session's
   // statement stays readable.
   void ForServer();
@@ -30,6 +31,7 @@ class SqlAuthorizer {
 
   const AccessRights* rights_ = nullptr;
   SqlPurpose purpose_ = SqlPurpose::ListQuery;
+  bool ownMOOnly_ = false;
   bool readDenied_ = false;
   bool readsModelTable_ = false;
 };

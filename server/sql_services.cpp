@@ -1,8 +1,18 @@
 #include "sql_services.h"
 
 #include "http_error.h"
+#include "mo_write_scope.h"
 
 namespace {
+
+// The answer to a session's statement that failed while it ran: 408 when it ran past the
+// session time budget, `failureStatus` otherwise.
+HttpError RunFailure(const SqliteError& error, int failureStatus) {
+  if ((error.Code() & 0xff) == SQLITE_INTERRUPT) {
+    return HttpError(408, "Statement ran past its time budget", "time budget exceeded");
+  }
+  return HttpError(failureStatus, {}, sqlite3_errstr(error.Code()));
+}
 
 struct PreparedSql {
   Statement Stmt;
@@ -13,13 +23,13 @@ struct PreparedSql {
 // HttpError `failureStatus` when it cannot be prepared or another statement follows, 405
 // when a read was refused.
 PreparedSql PrepareSessionSql(Database& db, const Session& session, std::string_view sql, SqlPurpose purpose,
-                              int failureStatus) {
+                              int failureStatus, bool ownMOOnly = false) {
   ExtractedSql extracted = ExtractInlineParameters(sql);
   if (extracted.Sql.find('\0') != std::string::npos) throw HttpError(failureStatus, {}, "NUL byte in the SQL text");
   PreparedSql prepared{Statement(), std::move(extracted.Parameters)};
   std::string_view tail;
   try {
-    prepared.Stmt = db.PrepareForSession(extracted.Sql, session.Rights, purpose, tail);
+    prepared.Stmt = db.PrepareForSession(extracted.Sql, session.Rights, purpose, tail, ownMOOnly);
   } catch (const SqliteError& error) {
     if (db.Authorizer().ReadDenied()) throw HttpError(405, {}, "read right missing");
     throw HttpError(failureStatus, {}, sqlite3_errstr(error.Code()));
@@ -31,7 +41,7 @@ PreparedSql PrepareSessionSql(Database& db, const Session& session, std::string_
   }
   std::string_view rest;
   try {
-    if (db.PrepareForSession(tail, session.Rights, purpose, rest)) {
+    if (db.PrepareForSession(tail, session.Rights, purpose, rest, ownMOOnly)) {
       throw HttpError(failureStatus, {}, "more than one statement");
     }
   } catch (const SqliteError&) {
@@ -53,7 +63,7 @@ HttpResponse RunListQuery(Database& db, const Session& session, std::string_view
     prepared.Stmt.BindAll(prepared.Parameters);
     response.Body = WriteResultTable(prepared.Stmt, layout);
   } catch (const SqliteError& error) {
-    throw HttpError(400, {}, sqlite3_errstr(error.Code()));
+    throw RunFailure(error, 400);
   }
   return response;
 }
@@ -65,13 +75,14 @@ HttpResponse ExecuteStatement(Database& db, ServerState& state, const Session& s
     throw HttpError(403, {}, "no SQL statement");
   }
   state.Writes.Run(db, [&] {
-    PreparedSql prepared = PrepareSessionSql(db, session, sql, SqlPurpose::Execute, 403);
+    const bool ownMOOnly = MOWriteScope::Of(db, session).Limited();
+    PreparedSql prepared = PrepareSessionSql(db, session, sql, SqlPurpose::Execute, 403, ownMOOnly);
     try {
       prepared.Stmt.BindAll(prepared.Parameters);
       while (prepared.Stmt.Step()) {
       }
     } catch (const SqliteError& error) {
-      throw HttpError(403, {}, sqlite3_errstr(error.Code()));
+      throw RunFailure(error, 403);
     }
   });
   return HttpResponse();

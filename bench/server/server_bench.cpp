@@ -1,6 +1,7 @@
 // Measures register-server on a loopback port: the case list of one MO with 100 000 cases in
-// both list layouts (wall time seen by the client, time the server logged, MB/s), and adds per
-// second by one client and by eight clients at once. Prints the figures.
+// both list layouts (wall time seen by the client, time the server logged, MB/s), 100 000
+// cases added by the MO's user in batches of 1 000, and adds per second by one client and by
+// eight clients at once. Prints the figures.
 
 #include <algorithm>
 #include <chrono>
@@ -19,6 +20,7 @@ namespace {
 
 constexpr int kCases = 100'000;
 constexpr int kBatchRows = 10'000;
+constexpr int kSmallBatchRows = 1'000;
 constexpr int kListRuns = 5;
 constexpr int kSingleAdds = 3'000;
 constexpr int kParallelClients = 8;
@@ -80,12 +82,12 @@ int64_t AddMOAndUser(ProtocolTestClient& admin) {
   return id;
 }
 
-void FillCases(ProtocolTestClient& admin, int64_t mo) {
-  for (int start = 0; start < kCases; start += kBatchRows) {
-    std::string body = "{\"Recs\":[\"automaticTransactionPerRow\"," + std::to_string(kBatchRows);
-    for (int i = start; i < start + kBatchRows; ++i) body += ",\"POST\"," + CaseJson(i, mo);
+void FillCases(ProtocolTestClient& client, int64_t mo, int batchRows = kBatchRows) {
+  for (int start = 0; start < kCases; start += batchRows) {
+    std::string body = "{\"Recs\":[\"automaticTransactionPerRow\"," + std::to_string(batchRows);
+    for (int i = start; i < start + batchRows; ++i) body += ",\"POST\"," + CaseJson(i, mo);
     body += "]}";
-    const auto answer = admin.Call("PUT", "root/Recs/Batch", body);
+    const auto answer = client.Call("PUT", "root/Recs/Batch", body);
     Require(answer.Status == 200, "batch: " + answer.Body.substr(0, 200));
   }
 }
@@ -133,6 +135,20 @@ void MeasureList(const char* layout, const std::vector<std::string>& serverArgum
               bytes / 1e6 / medianWall, kListRuns, fillSeconds, kCases / fillSeconds);
 }
 
+void MeasureBatches() {
+  RunningServer server(RunningServer::Options{"bench-admin", {}});
+  ProtocolTestClient admin(server.Host(), server.Port());
+  Require(admin.Login("Admin", "bench-admin").Status == 200, "administrator login");
+  const int64_t mo = AddMOAndUser(admin);
+  ProtocolTestClient user(server.Host(), server.Port());
+  Require(user.Login(kUser, kPassword).Status == 200, "user login");
+  const auto start = Clock::now();
+  FillCases(user, mo, kSmallBatchRows);
+  const double seconds = Seconds(Clock::now() - start);
+  std::printf("batch adds by the MO's user: %d cases in batches of %d in %.2f s, %.0f rows/s\n", kCases,
+              kSmallBatchRows, seconds, kCases / seconds);
+}
+
 void MeasureAdds() {
   RunningServer server(RunningServer::Options{"bench-admin", {}});
   ProtocolTestClient admin(server.Host(), server.Port());
@@ -172,6 +188,7 @@ int main() {
   try {
     MeasureList("expanded", {});
     MeasureList("compact", {"--compact"});
+    MeasureBatches();
     MeasureAdds();
   } catch (const std::exception& error) {
     std::fprintf(stderr, "server_bench: %s\n", error.what());

@@ -85,15 +85,26 @@ TEST_F(Batches, MalformedOrForbiddenBatchesChangeNothing) {
   EXPECT_EQ(forbidden.Status, 500);
   for (const char* body : {"not json", "[\"POST@Nothing\",{}]", "[\"UPSERT@MO\",{}]", "[\"POST@MO\"]",
                            "[\"POST\",{\"Name\":\"x\"}]", "{\"MO\":[\"POST@MO\",{\"Name\":\"x\"}]}",
-                           "[\"PUT@MO\",{\"Name\":\"x\"}]", "[\"DELETE@MO\",\"x\"]", "[\"POST@MO\",{\"Bad\":1}]",
+                           "[\"PUT@MO\",{\"Name\":\"x\"}]", "[\"DELETE@MO\",\"x\"]", "[\"POST@MO\",7]",
                            "[\"SIMPLE@MO\",[\"x\"]]", "{\"MO\":1}", "{\"Recs\":[]}"}) {
     const std::string url = std::string(body) == "{\"Recs\":[]}" ? "root/MO/Batch" : "root/Batch";
     EXPECT_EQ(admin_->Call("PUT", url, body).Status, 500) << body;
+  }
+  // Rows the protocol does not call malformed but the client got wrong.
+  for (const char* body : {"[\"POST@MO\",{\"Bad\":1}]", "[\"POST@MO\",{\"Name\":-1e-999}]",
+                           "[\"PUT@MO\",{\"RowID\":1,\"Name\":\"x\",\"Region\":1e400}]"}) {
+    EXPECT_EQ(admin_->Call("PUT", "root/Batch", body).Status, 400) << body;
   }
   EXPECT_EQ(MONames(), (std::vector<std::string>{"\"ГБ1\""}));
   const auto wrongVerb = admin_->Call("GET", "root/Batch", "[]");
   EXPECT_EQ(wrongVerb.Status, 400);
   EXPECT_EQ(wrongVerb.Body, "{\r\n\"errorCode\":400,\r\n\"errorText\":\"PUT/POST only\"\r\n}");
+}
+
+TEST_F(Batches, AFailedParseNamesTheTableOfTheUrl) {
+  const auto answer = admin_->Call("PUT", "root/MO/Batch", "{\"MO\":[\"POST\",");
+  EXPECT_EQ(answer.Status, 500);
+  EXPECT_NE(answer.Body.find("did break MO BATCH process"), std::string::npos) << answer.Body;
 }
 
 }  // namespace

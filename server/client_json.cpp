@@ -1,0 +1,90 @@
+#include "client_json.h"
+
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
+
+#include <charconv>
+#include <string>
+
+#include "http_error.h"
+#include "platform/rest/protocol/json_depth.h"
+
+namespace {
+
+// Turns the number texts of the reader into the document's numbers: integers that fit as
+// integers, anything else as the nearest double; stops at a number out of a double's range.
+class NumberReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, NumberReader> {
+ public:
+  explicit NumberReader(rapidjson::Document& document) : document_(document) {}
+
+  bool OutOfRange() const { return outOfRange_; }
+
+  bool Default() { return false; }
+  bool Null() { return document_.Null(); }
+  bool Bool(bool value) { return document_.Bool(value); }
+  bool RawNumber(const char* text, rapidjson::SizeType length, bool) {
+    const char* end = text + length;
+    int64_t whole = 0;
+    if (const auto result = std::from_chars(text, end, whole); result.ec == std::errc() && result.ptr == end) {
+      return document_.Int64(whole);
+    }
+    uint64_t unsignedWhole = 0;
+    if (const auto result = std::from_chars(text, end, unsignedWhole); result.ec == std::errc() && result.ptr == end) {
+      return document_.Uint64(unsignedWhole);
+    }
+    double value = 0;
+    const auto result = std::from_chars(text, end, value);
+    if (result.ec != std::errc() || result.ptr != end) {
+      outOfRange_ = true;
+      return false;
+    }
+    return document_.Double(value);
+  }
+  bool String(const char* text, rapidjson::SizeType length, bool copy) { return document_.String(text, length, copy); }
+  bool Key(const char* text, rapidjson::SizeType length, bool copy) { return document_.Key(text, length, copy); }
+  bool StartObject() { return document_.StartObject(); }
+  bool EndObject(rapidjson::SizeType members) { return document_.EndObject(members); }
+  bool StartArray() { return document_.StartArray(); }
+  bool EndArray(rapidjson::SizeType elements) { return document_.EndArray(elements); }
+
+ private:
+  rapidjson::Document& document_;
+  bool outOfRange_ = false;
+};
+
+}  // namespace
+
+JsonVerdict ReadClientJson(std::string_view text, rapidjson::Document& document) {
+  JsonVerdict verdict = JsonVerdict::Parsed;
+  auto parse = [&](rapidjson::Document& target) {
+    rapidjson::MemoryStream stream(text.data(), text.size());
+    NumberReader numbers(target);
+    DepthLimitedHandler<NumberReader> limited(numbers);
+    rapidjson::Reader reader;
+    constexpr unsigned kFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag;
+    const rapidjson::ParseResult result = reader.Parse<kFlags>(stream, limited);
+    if (!result.IsError()) return true;
+    const bool outOfRange = numbers.OutOfRange() || result.Code() == rapidjson::kParseErrorNumberTooBig;
+    verdict = limited.TooDeep() ? JsonVerdict::TooDeep
+              : outOfRange      ? JsonVerdict::NumberOutOfRange
+                                : JsonVerdict::Malformed;
+    return false;
+  };
+  document.Populate(parse);
+  return verdict;
+}
+
+void ParseClientJson(std::string_view text, rapidjson::Document& document) {
+  const JsonVerdict verdict = ReadClientJson(text, document);
+  if (verdict != JsonVerdict::Parsed) throw HttpError(400, {}, JsonVerdictText(verdict));
+}
+
+std::string JsonVerdictText(JsonVerdict verdict) {
+  switch (verdict) {
+    case JsonVerdict::Parsed: return "parsed";
+    case JsonVerdict::Malformed: return "malformed JSON";
+    case JsonVerdict::TooDeep: return "JSON nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+    case JsonVerdict::NumberOutOfRange: return "a number out of range";
+  }
+  return {};
+}

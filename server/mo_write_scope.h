@@ -1,0 +1,39 @@
+#pragma once
+// Which rows a session may change. A user whose account belongs to an MO, outside the groups
+// Admin and Supervisor, may add, change and delete only that MO's rows of the tables with an
+// MO column (cases, options, stocks, treatments, work marks) and no rows of MO itself. Reads
+// are not limited: reports compare MOs. The account's MOs are the one its MO column names and
+// the ones whose Login is its logon name (the client finds the MO it works for that way).
+
+#include <cstdint>
+#include <vector>
+
+#include "database.h"
+#include "record_fields.h"
+#include "sessions.h"
+
+class MOWriteScope {
+ public:
+  // The scope of the session's account as the database holds it now.
+  static MOWriteScope Of(Database& db, const Session& session);
+
+  bool Limited() const { return limited_; }
+
+  // Whether the write stays inside the scope; the existing row is read from `db`, so call under
+  // the write lock.
+  bool AllowsAdd(Database& db, int tableIndex, const RecordFields& fields) const;
+  bool AllowsUpdate(Database& db, int tableIndex, int64_t id, const RecordFields& fields) const;
+  bool AllowsDelete(Database& db, int tableIndex, int64_t id) const;
+
+ private:
+  MOWriteScope(bool limited, std::vector<int64_t> mos) : limited_(limited), mos_(std::move(mos)) {}
+  bool Owns(int64_t mo) const;
+  bool OwnsRow(Database& db, int tableIndex, int64_t id) const;
+  bool KeepsOwnMO(const RecordFields& fields, bool required) const;
+
+  bool limited_;
+  std::vector<int64_t> mos_;  // empty for an account removed since its login
+};
+
+// Whether a table's rows belong to an MO through their MO column.
+bool HasOwnerMO(int tableIndex);

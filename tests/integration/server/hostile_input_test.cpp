@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "platform/rest/protocol/json_depth.h"
+#include "server_test_support.h"
+
+namespace {
+
+// `levels` arrays nested in one another, holding 1.
+std::string NestedArrays(int levels) { return std::string(static_cast<size_t>(levels), '[') + "1" +
+                                              std::string(static_cast<size_t>(levels), ']'); }
+
+class Nesting : public ServerTest {
+ protected:
+  void SetUp() override { admin_ = Admin(); }
+  std::unique_ptr<ProtocolTestClient> admin_;
+};
+
+TEST_F(Nesting, BodiesAndBatchRowsAreRefusedBeyondTheBound) {
+  const int64_t row = AddedId(admin_->Call("POST", "root/Options", "{\"MO\":0,\"Name\":\"x\"}"));
+  ASSERT_NE(row, 0);
+  struct Case {
+    const char* where;
+    int depth;  // of the whole JSON text
+    int status;
+  };
+  const Case cases[] = {
+      {"POST", kMaxJsonDepth, 201},       {"POST", kMaxJsonDepth + 1, 400},       {"POST", 80'000, 400},
+      {"PUT", kMaxJsonDepth, 200},        {"PUT", kMaxJsonDepth + 1, 400},        {"PUT", 80'000, 400},
+      {"batch row", kMaxJsonDepth, 200},  {"batch row", kMaxJsonDepth + 1, 400},  {"batch row", 80'000, 400},
+  };
+  for (const Case& c : cases) {
+    const std::string where = c.where;
+    ProtocolTestClient::Answer answer;
+    if (where == "POST") {
+      // {"Value":[...]}: the record object holds the arrays.
+      answer = admin_->Call("POST", "root/Options", "{\"MO\":0,\"Value\":" + NestedArrays(c.depth - 1) + "}");
+    } else if (where == "PUT") {
+      answer = admin_->Call("PUT", "root/Options/" + std::to_string(row), "{\"Value\":" + NestedArrays(c.depth - 1) + "}");
+    } else {
+      // {"Options":["POST",{"Value":[...]}]}: object, array and record above the arrays.
+      answer = admin_->Call("PUT", "root/Options/Batch",
+                            "{\"Options\":[\"POST\",{\"MO\":0,\"Value\":" + NestedArrays(c.depth - 3) + "}]}");
+    }
+    EXPECT_EQ(answer.Status, c.status) << where << " at depth " << c.depth << ": " << answer.Body.substr(0, 200);
+  }
+  EXPECT_EQ(admin_->Call("GET", "root/Options/" + std::to_string(row)).Status, 200) << "the server still answers";
+  const auto stored = admin_->Call("GET", "root", "select count(*) as n from Options where Value like '[[[%'");
+  EXPECT_EQ(ParseRows(stored.Body), (std::vector<Row>{{{"n", "3"}}})) << "the values at the bound were kept";
+}
+
+class ForcedIds : public ServerTest {};
+
+TEST_F(ForcedIds, IdsFrom2To53AreRefusedAndTheTableKeepsTakingAdds) {
+  auto admin = Admin();
+  struct Case {
+    const char* id;
+    int status;
+  };
+  const Case cases[] = {
+      {"9007199254740991", 201},     // 2^53 - 1
+      {"9007199254740992", 400},     // 2^53
+      {"9223372036854775807", 400},  // 2^63 - 1
+  };
+  for (const Case& c : cases) {
+    const std::string id = c.id;
+    const auto single = admin->Call("POST", "root/MestoUkusa", "{\"ID\":" + id + ",\"Name\":\"x\"}");
+    EXPECT_EQ(single.Status, c.status) << id;
+    const auto batch = admin->Call("PUT", "root/MestoUkusa/Batch",
+                                   "{\"MestoUkusa\":[\"options\",2,\"POST\",{\"ID\":" + id + ",\"Name\":\"y\"}]}");
+    EXPECT_EQ(batch.Status, c.status == 201 ? 200 : 400) << id << ": " << batch.Body;
+    const auto next = admin->Call("POST", "root/MestoUkusa", "{\"Name\":\"next\"}");
+    EXPECT_EQ(next.Status, 201) << "an add after the forced ID " << id;
+  }
+}
+
+class SqlTimeBudget : public ServerTest {
+ protected:
+  SqlTimeBudget() : ServerTest(RunningServer::Options{"test-admin-password", {"--seed-demo", "--sql-time-limit", "1"}}) {}
+};
+
+// Far more rows than one second of work: every combination of four cases of the demo.
+constexpr const char* kCrossJoin = "Recs a, Recs b, Recs c, Recs d";
+
+TEST_F(SqlTimeBudget, ALongStatementIsInterruptedWhileOthersAreServed) {
+  struct Case {
+    const char* what;
+    const char* method;
+    std::string sql;
+    int status;
+  };
+  const Case cases[] = {
+      {"a list query", "GET", std::string("select count(*) as n from ") + kCrossJoin, 408},
+      {"an executed statement", "POST",
+       std::string("insert into MestoUkusa (Name) select 'joined' from ") + kCrossJoin, 408},
+  };
+  for (const Case& c : cases) {
+    auto admin = Admin();
+    auto other = Admin();
+    std::atomic<bool> longSent{false};
+    std::atomic<bool> longDone{false};
+    int longStatus = 0;
+    std::thread longRequest([&] {
+      longSent = true;
+      longStatus = admin->Call(c.method, "root", c.sql).Status;
+      longDone = true;
+    });
+    while (!longSent) std::this_thread::yield();
+    // Others are answered while the long statement runs.
+    int answeredMeanwhile = 0;
+    for (int i = 0; i < 10'000 && !longDone; ++i) {
+      if (other->Call("GET", "root", "select count(*) as n from MO").Status == 200 && !longDone) ++answeredMeanwhile;
+    }
+    longRequest.join();
+    EXPECT_EQ(longStatus, c.status) << c.what;
+    EXPECT_GT(answeredMeanwhile, 0) << c.what;
+  }
+  auto admin = Admin();
+  const auto inserted = admin->Call("GET", "root", "select count(*) as n from MestoUkusa where Name = 'joined'");
+  EXPECT_EQ(ParseRows(inserted.Body), (std::vector<Row>{{{"n", "0"}}})) << "the interrupted insert was undone";
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include "server_test_support.h"
+
+namespace {
+
+// Two MOs with a user each; every table with an MO column holds one row of each MO.
+class MOScope : public ServerTest {
+ protected:
+  void SetUp() override {
+    admin_ = Admin();
+    ownMO_ = AddUser(*admin_, "ГБ1", "PW1");
+    otherMO_ = AddUser(*admin_, "ЦРБ", "PW2");
+    user_ = LoggedIn("ГБ1", "PW1");
+  }
+  int64_t AddRow(const std::string& table, int64_t mo) {
+    return AddedId(admin_->Call("POST", "root/" + table, "{\"MO\":" + std::to_string(mo) + "}"));
+  }
+  std::string Url(const std::string& table, int64_t id) { return "root/" + table + "/" + std::to_string(id); }
+  std::string MOField(int64_t mo) { return "{\"MO\":" + std::to_string(mo) + "}"; }
+
+  static constexpr const char* kTables[] = {"Recs", "Options", "Remaining", "Obrab", "Work"};
+  std::unique_ptr<ProtocolTestClient> admin_;
+  std::unique_ptr<ProtocolTestClient> user_;
+  int64_t ownMO_ = 0;
+  int64_t otherMO_ = 0;
+};
+
+TEST_F(MOScope, AUserWritesOnlyTheRowsOfItsMO) {
+  for (const std::string table : kTables) {
+    const int64_t own = AddRow(table, ownMO_);
+    const int64_t other = AddRow(table, otherMO_);
+    struct Case {
+      const char* what;
+      std::string method;
+      std::string url;
+      std::string body;
+      int status;
+    };
+    const Case cases[] = {
+        {"add for its MO", "POST", "root/" + table, MOField(ownMO_), 201},
+        {"add for another MO", "POST", "root/" + table, MOField(otherMO_), 403},
+        {"add without an MO", "POST", "root/" + table, "{}", 403},
+        {"add over another MO's row", "POST", "root/" + table, "{\"ID\":" + std::to_string(other) + ",\"MO\":" +
+                                                                  std::to_string(ownMO_) + "}", 403},
+        {"read another MO's row", "GET", Url(table, other), "", 200},
+        {"change its row", "PUT", Url(table, own), MOField(ownMO_), 200},
+        {"change another MO's row", "PUT", Url(table, other), MOField(ownMO_), 403},
+        {"move its row to another MO", "PUT", Url(table, own), MOField(otherMO_), 403},
+        {"delete another MO's row", "DELETE", Url(table, other), "", 403},
+        {"batch add for another MO", "PUT", "root/" + table + "/Batch",
+         "{\"" + table + "\":[\"POST\"," + MOField(ownMO_) + ",\"POST\"," + MOField(otherMO_) + "]}", 500},
+        {"batch change of another MO's row", "PUT", "root/Batch",
+         "[\"PUT@" + table + "\",{\"RowID\":" + std::to_string(other) + ",\"MO\":" + std::to_string(ownMO_) + "}]",
+         500},
+        {"batch delete of another MO's row", "PUT", "root/Batch",
+         "[\"DELETE@" + table + "\"," + std::to_string(other) + "]", 500},
+        {"batch of its own rows", "PUT", "root/Batch",
+         "[\"POST@" + table + "\"," + MOField(ownMO_) + ",\"PUT@" + table + "\",{\"RowID\":" + std::to_string(own) +
+             ",\"MO\":" + std::to_string(ownMO_) + "}]", 200},
+        {"delete its row", "DELETE", Url(table, own), "", 200},
+    };
+    for (const Case& c : cases) {
+      const auto answer = user_->Call(c.method, c.url, c.body);
+      EXPECT_EQ(answer.Status, c.status) << table << ": " << c.what << ": " << answer.Body;
+    }
+    const auto rows = admin_->Call("GET", "root", "select MO, count(*) as n from " + table + " group by MO order by MO");
+    EXPECT_EQ(ParseRows(rows.Body), (std::vector<Row>{{{"MO", std::to_string(ownMO_)}, {"n", "2"}},
+                                                      {{"MO", std::to_string(otherMO_)}, {"n", "1"}}}))
+        << table << ": two adds of its own stay, the other MO's row is untouched";
+  }
+}
+
+TEST_F(MOScope, AUserChangesNoMO) {
+  const Row before = ParseObject(admin_->Call("GET", "root/MO/" + std::to_string(otherMO_)).Body);
+  struct Case {
+    const char* what;
+    std::string method;
+    std::string url;
+    std::string body;
+    int status;
+  };
+  const Case cases[] = {
+      {"rename another MO", "PUT", "root/MO/" + std::to_string(otherMO_), "{\"Name\":\"X\"}", 403},
+      {"rename its MO", "PUT", "root/MO/" + std::to_string(ownMO_), "{\"Name\":\"X\"}", 403},
+      {"add an MO", "POST", "root/MO", "{\"Name\":\"X\"}", 403},
+      {"delete another MO", "DELETE", "root/MO/" + std::to_string(otherMO_), "", 403},
+      {"batch rename", "PUT", "root/Batch", "[\"PUT@MO\",{\"RowID\":" + std::to_string(otherMO_) + ",\"Name\":\"X\"}]",
+       500},
+      {"read another MO", "GET", "root/MO/" + std::to_string(otherMO_), "", 200},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(user_->Call(c.method, c.url, c.body).Status, c.status) << c.what;
+  }
+  EXPECT_EQ(ParseObject(admin_->Call("GET", "root/MO/" + std::to_string(otherMO_)).Body), before);
+}
+
+TEST_F(MOScope, SupervisorsAndAdministratorsAreNotLimited) {
+  const int64_t other = AddRow("Recs", otherMO_);
+  // A supervisor whose account names an MO.
+  ASSERT_EQ(admin_->Call("PUT", "root/AuthUser/" +
+                                    ParseRows(admin_->Call("GET", "root", "select ID from AuthUser where LogonName='ГБ1'")
+                                                  .Body)[0]
+                                        .at("ID"),
+                         "{\"GroupRights\":2}")
+                .Status,
+            200);
+  auto supervisor = LoggedIn("ГБ1", "PW1");
+  EXPECT_EQ(supervisor->Call("PUT", Url("Recs", other), "{\"Fam\":\"S\"}").Status, 200);
+  EXPECT_EQ(admin_->Call("DELETE", Url("Recs", other)).Status, 200);
+}
+
+TEST_F(MOScope, ExecutedSqlChangesNoRowOfAnMO) {
+  // A group with the right to run any SQL.
+  const int64_t group =
+      AddedId(admin_->Call("POST", "root/AuthGroup", "{\"Ident\":\"SQL\",\"AccessRights\":\"1,3-256,0,3-256,0,3-256,0,3-256,0\"}"));
+  const std::string userId =
+      ParseRows(admin_->Call("GET", "root", "select ID from AuthUser where LogonName='ЦРБ'").Body)[0].at("ID");
+  ASSERT_EQ(admin_->Call("PUT", "root/AuthUser/" + userId, "{\"GroupRights\":" + std::to_string(group) + "}").Status,
+            200);
+  auto sqlUser = LoggedIn("ЦРБ", "PW2");
+  AddRow("Recs", ownMO_);
+  struct Case {
+    const char* sql;
+    int status;
+  };
+  const Case cases[] = {
+      {"update Recs set Fam = 'X'", 403},
+      {"delete from Options", 403},
+      {"update MO set Name = 'X'", 403},
+      {"insert into MestoUkusa (Name) values ('ЛЕС')", 200},
+  };
+  for (const Case& c : cases) EXPECT_EQ(sqlUser->Call("POST", "root", c.sql).Status, c.status) << c.sql;
+  const auto untouched = admin_->Call("GET", "root", "select count(*) as n from Recs where Fam is null");
+  EXPECT_EQ(ParseRows(untouched.Body), (std::vector<Row>{{{"n", "1"}}}));
+}
+
+}  // namespace
