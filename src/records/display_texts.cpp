@@ -53,6 +53,9 @@ QString ConvertDateText(const QString& Text, bool WithTime) {
     if (iso->OffsetMinutes) value -= *iso->OffsetMinutes / 1440.0;
     return GetDateText(WithTime, value);
   }
+  // The system's date parsing reads the ISO date of the wire (yyyy-mm-dd) in every locale.
+  if (const QDate date = QDate::fromString(Text, Qt::ISODate); date.isValid())
+    return GetDateText(WithTime, EncodeDateTime({date.year(), date.month(), date.day()}));
   return GetDateText(WithTime, TextToDateTime(Text));
 }
 
