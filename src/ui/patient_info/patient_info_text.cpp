@@ -111,4 +111,4 @@ void CopyAllInfo(PatientInfoPage& page) {
   page.miCopySelectedClick();
 }
 
-void ShowPatientInfo() {}
+void ShowPatientInfo() { ShowPatientInfo(*frmMain->patientInfo, frmMain->caseList->dgList->Row()); }
