@@ -12,6 +12,7 @@
 #include "platform/widgets/panel.h"
 #include "ui/case_list/case_list_loading.h"
 #include "ui/case_list/case_search.h"
+#include "ui/main_window/main_window.h"
 
 namespace {
 
@@ -25,6 +26,12 @@ QFont Tahoma(int pixels) {
 template <typename Handler>
 void Guarded(Handler handler) {
   ShowingErrors(std::move(handler))();
+}
+
+// Leaving the edit for another control of the window, not for another window (a message box,
+// a popup) or because the window goes.
+bool IsExitWithinWindow(const QFocusEvent* event) {
+  return event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason;
 }
 
 }  // namespace
@@ -93,7 +100,8 @@ void CaseListPage::HideSearchPanel() {
 
 bool CaseListPage::eventFilter(QObject* watched, QEvent* event) {
   if (watched == edtSearch) {
-    if (event->type() == QEvent::FocusOut) {
+    if (event->type() == QEvent::FocusOut && IsExitWithinWindow(static_cast<QFocusEvent*>(event)) &&
+        frmMain && frmMain->caseList == this) {
       Guarded([] { SearchExit(); });
     } else if (event->type() == QEvent::KeyRelease && !static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
       Guarded([] { SearchKeyUp(); });

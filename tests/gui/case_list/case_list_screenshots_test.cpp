@@ -1,0 +1,68 @@
+#include <QApplication>
+#include <QTest>
+
+#include "list_test_data.h"
+#include "main_window_fixture.h"
+#include "platform/grid/draw_grid.h"
+#include "platform/widgets/edit.h"
+#include "platform/widgets/speed_button.h"
+#include "screenshots.h"
+#include "ui/case_list/case_list_page.h"
+#include "ui/case_list/case_search.h"
+#include "ui/main_window/main_window.h"
+#include "ui/sort_menu/sort_menu.h"
+
+namespace {
+
+MainWindowFixture::Options As(const QString& user) {
+  MainWindowFixture::Options options;
+  options.UserName = user;
+  options.Password = ListData().Password;
+  return options;
+}
+
+}  // namespace
+
+class CaseListScreenshots : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { ListData(); }
+
+  void listSortedByNameWithSelection() {
+    MainWindowFixture fixture(As(ListData().User));
+    QTest::mouseClick(frmMain->btnSort, Qt::LeftButton);
+    WaitForTweens();
+    QTest::mouseClick(frmMenuSort->btnOrderByFIO, Qt::LeftButton);
+    WaitForTweens();
+    frmMain->caseList->dgList->SetRow(3);
+    QVERIFY(!SaveWidgetScreenshot(frmMain, QStringLiteral("case_list")).isEmpty());
+  }
+
+  void openSearchPanel() {
+    MainWindowFixture fixture(As(ListData().User));
+    ToggleSearchPanel(QString());
+    WaitForTweens();
+    DrawGrid* grid = frmMain->caseList->dgList;
+    grid->setFocus();
+    QTest::sendKeyEvent(QTest::Press, grid, Qt::Key_unknown, QStringLiteral("и"), {});
+    QTest::sendKeyEvent(QTest::Release, QApplication::focusWidget(), Qt::Key_unknown, QStringLiteral("и"), {});
+    WaitForTweens();
+    QVERIFY(!SaveWidgetScreenshot(frmMain, QStringLiteral("case_list_search")).isEmpty());
+  }
+
+  void sortMenuUnderItsButton() {
+    MainWindowFixture fixture(As(ListData().User));
+    QTest::mouseClick(frmMain->btnSort, Qt::LeftButton);
+    WaitForTweens();
+    QVERIFY(!SaveScreenScreenshot(QStringLiteral("sort_menu")).isEmpty());
+  }
+
+  void emptyMO() {
+    MainWindowFixture fixture(As(ListData().EmptyUser));
+    QVERIFY(!SaveWidgetScreenshot(frmMain, QStringLiteral("case_list_empty")).isEmpty());
+  }
+};
+
+QTEST_MAIN(CaseListScreenshots)
+#include "case_list_screenshots_test.moc"
