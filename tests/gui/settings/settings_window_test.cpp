@@ -13,6 +13,7 @@
 #include "platform/widgets/combo_box.h"
 #include "platform/widgets/page_control.h"
 #include "platform/widgets/speed_button.h"
+#include "records/client_settings.h"
 #include "records/connection.h"
 #include "records/server_options.h"
 #include "screenshots.h"
@@ -37,14 +38,19 @@ class SettingsWindowTest : public QObject {
   void yearOption_data() {
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("titleEnd");
-    QTest::newRow("all years") << 0 << ", Все года";
-    QTest::newRow("2024") << 10 << ", 2024 год";
+    QTest::addColumn<QString>("yearTest");
+    QTest::newRow("all years") << 0 << ", Все года" << "";
+    QTest::newRow("2024") << 10 << ", 2024 год" << " AND (Created >> 26) & 4095 = 2024";
   }
 
   void yearOption() {
     QFETCH(int, index);
     QFETCH(QString, titleEnd);
+    QFETCH(QString, yearTest);
     MainWindowFixture fixture;
+    const auto counted = Connection().RestClient->ExecuteList(
+        FormatSQL(QStringLiteral("SELECT count(*) FROM Recs WHERE MO = ?"), {Settings().CurrentMO}) + yearTest);
+    QVERIFY(counted);
     RunCommand(cmdSetting);
     frmMain->settingsPage->cbbCurrentYear->SetItemIndex(index);
     SaveSettingsPage();
@@ -52,6 +58,8 @@ class SettingsWindowTest : public QObject {
     QVERIFY2(frmMain->lblInfo->text().endsWith(titleEnd), qPrintable(frmMain->lblInfo->text()));
     QVERIFY(!frmMain->tsSetting->TabVisible());
     QCOMPARE(frmMain->pcMain->ActivePage(), frmMain->tsList);
+    // The list was reloaded under the year now chosen.
+    QCOMPARE(QString::number(Connection().CaseListTable->RowCount()), counted->GetString(1, 0));
   }
 
   void cancelStoresNothing() {
