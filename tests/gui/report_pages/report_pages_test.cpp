@@ -1,0 +1,297 @@
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+#include <memory>
+#include <stdexcept>
+
+#include "main_window_fixture.h"
+#include "platform/format/clock.h"
+#include "platform/format/date_codec.h"
+#include "platform/widgets/client_application.h"
+#include "platform/widgets/combo_box.h"
+#include "platform/widgets/date_time_edit.h"
+#include "platform/widgets/panel.h"
+#include "platform/widgets/speed_button.h"
+#include "records/connection.h"
+#include "records/query_conditions.h"
+#include "records/working_folders.h"
+#include "reports/spreadsheet_helpers.h"
+#include "screenshots.h"
+#include "ui/main_window/client_app.h"
+#include "ui/main_window/main_window.h"
+#include "ui/period_frame/period_frame.h"
+#include "ui/report_pages/report_pages.h"
+#include "ui/report_pages/report_running.h"
+
+namespace {
+
+double Day(int year, int month, int day) { return EncodeDateTime({year, month, day}); }
+
+// The desktop's opener for local files, replaced: it records what it was asked to open.
+class FileOpener : public QObject {
+  Q_OBJECT
+
+ public:
+  FileOpener() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
+  ~FileOpener() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+
+  QStringList opened;
+
+ public slots:
+  void open(const QUrl& url) { opened << url.toLocalFile(); }
+};
+
+// Answers every plain message box that opens while it lives and keeps its text.
+class MessageBoxWatcher {
+ public:
+  MessageBoxWatcher() {
+    timer_.setInterval(20);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        texts << box->text();
+        icons << box->icon();
+        box->accept();
+      }
+    });
+    timer_.start();
+  }
+
+  QStringList texts;
+  QList<QMessageBox::Icon> icons;
+
+ private:
+  QTimer timer_;
+};
+
+}  // namespace
+
+class ReportPagesTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { DemoServer(); }
+  void init();
+  void cleanup();
+
+  void todayAndWeekFollowTheClock();
+  void eachOpeningSetsTheDefaultPeriodAndKeepsTheBasis();
+  void theTwoFramesAreIndependent();
+  void reportButtonsOpenTheirWorkbooks();
+  void emptyPeriodSaysNoData();
+  void failingBuildRestoresTheCursorAndShowsTheError();
+  void runnerHoldsTheHourglassOnlyWhileTheBuilderRuns();
+  void exportRowsAndCaptions();
+  void screenshots();
+
+ private:
+  StatisticsPage* Stat() const { return frmMain->statisticsPage; }
+  ExportPage* Export() const { return frmMain->exportPage; }
+
+  std::unique_ptr<MainWindowFixture> fixture_;
+  std::unique_ptr<QTemporaryDir> exportFolder_;
+  QStringList errors_;
+};
+
+void ReportPagesTest::init() {
+  SetNow([] { return QDateTime(QDate(2026, 3, 15), QTime(10, 20)); });
+  fixture_ = std::make_unique<MainWindowFixture>();
+  exportFolder_ = std::make_unique<QTemporaryDir>();
+  Folders().DataDir = QStringLiteral(ORVISTA_DATA_DIR);
+  Folders().ExportDir = exportFolder_->path() + u'/';
+  errors_.clear();
+  SetErrorDisplay([this](const QString& message) { errors_ << message; });
+}
+
+void ReportPagesTest::cleanup() {
+  SetErrorDisplay({});
+  fixture_.reset();
+  exportFolder_.reset();
+  SetNow({});
+}
+
+void ReportPagesTest::todayAndWeekFollowTheClock() {
+  RunCommand(5);
+  TfrOP* frame = Stat()->frStatOP;
+  QTest::mouseClick(frame->btnToday, Qt::LeftButton);
+  QCOMPARE(frame->dedtBegin->Date(), Day(2026, 3, 15));
+  QCOMPARE(frame->dedtEnd->Date(), Day(2026, 3, 15));
+  QCOMPARE(frame->dedtBegin->text(), QStringLiteral("15.03.2026"));
+
+  QTest::mouseClick(frame->btnWeek, Qt::LeftButton);
+  QCOMPARE(frame->dedtBegin->Date(), Day(2026, 3, 8));
+  QCOMPARE(frame->dedtEnd->Date(), Day(2026, 3, 15));
+
+  // Across a month and a year.
+  SetNow([] { return QDateTime(QDate(2026, 1, 3), QTime(23, 59)); });
+  QTest::mouseClick(frame->btnWeek, Qt::LeftButton);
+  QCOMPARE(frame->dedtBegin->Date(), Day(2025, 12, 27));
+  QCOMPARE(frame->dedtEnd->Date(), Day(2026, 1, 3));
+}
+
+void ReportPagesTest::eachOpeningSetsTheDefaultPeriodAndKeepsTheBasis() {
+  TfrOP* frame = Stat()->frStatOP;
+  RunCommand(5);
+  QCOMPARE(frame->dedtBegin->Date(), Day(2026, 1, 1));
+  QCOMPARE(frame->dedtEnd->Date(), Day(2026, 3, 15));
+  QCOMPARE(frame->cbbOPSelector->ItemIndex(), 0);
+  QVERIFY(!Stat()->pnlStatWork->isVisible());
+
+  frame->dedtBegin->SetDate(Day(2024, 5, 1));
+  frame->dedtEnd->SetDate(Day(2024, 5, 31));
+  frame->cbbOPSelector->SetItemIndex(2);
+  RunCommand(3);
+  RunCommand(5);
+  QCOMPARE(frame->dedtBegin->Date(), Day(2026, 1, 1));
+  QCOMPARE(frame->dedtEnd->Date(), Day(2026, 3, 15));
+  QCOMPARE(frame->cbbOPSelector->ItemIndex(), 2);
+}
+
+void ReportPagesTest::theTwoFramesAreIndependent() {
+  RunCommand(8);
+  TfrOP* exportFrame = Export()->frExportOP;
+  TfrOP* statFrame = Stat()->frStatOP;
+  QTest::mouseClick(exportFrame->btnWeek, Qt::LeftButton);
+  exportFrame->cbbOPSelector->SetItemIndex(1);
+  QCOMPARE(exportFrame->dedtBegin->Date(), Day(2026, 3, 8));
+  QCOMPARE(statFrame->dedtBegin->Date(), 0.0);  // never opened yet
+  QCOMPARE(statFrame->cbbOPSelector->ItemIndex(), 0);
+
+  RunCommand(5);
+  QTest::mouseClick(statFrame->btnToday, Qt::LeftButton);
+  QCOMPARE(statFrame->dedtBegin->Date(), Day(2026, 3, 15));
+  QCOMPARE(exportFrame->dedtBegin->Date(), Day(2026, 3, 8));
+  QCOMPARE(exportFrame->cbbOPSelector->ItemIndex(), 1);
+}
+
+void ReportPagesTest::reportButtonsOpenTheirWorkbooks() {
+  FileOpener opener;
+  MessageBoxWatcher boxes;
+  RunCommand(5);
+  Stat()->frStatOP->dedtBegin->SetDate(Day(2015, 1, 1));
+  for (SpeedButton* button : {Stat()->btnStatPril1, Stat()->btnStatPril2, Stat()->btnStatPril3,
+                              Stat()->btnStatRemaining, Stat()->btnStatObrab})
+    QTest::mouseClick(button, Qt::LeftButton);
+  // Tag 1 on the export page: the page decides between the statistical report and the list export.
+  RunCommand(8);
+  Export()->frExportOP->dedtBegin->SetDate(Day(2015, 1, 1));
+  QTest::mouseClick(Export()->btnExportExcel, Qt::LeftButton);
+
+  QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join(u'|')));
+  QCOMPARE(boxes.texts, QStringList());
+  QStringList expected;
+  for (const char* name : {"приложение №1", "приложение №2", "приложение №3", "приложение №4",
+                           "отчёт об обработках", "список"})
+    expected << Folders().ExportDir + QString::fromUtf8(name) + QStringLiteral(" 15.03.2026.xls");
+  QCOMPARE(opener.opened, expected);
+  for (const QString& file : opener.opened) QVERIFY2(QFileInfo(file).size() > 0, qPrintable(file));
+  QCOMPARE(QApplication::overrideCursor(), nullptr);
+
+  // Appendix 1 counts every case the user's MO entered in the period.
+  const auto count = Connection().RestClient->ExecuteList(
+      QStringLiteral("select count(*) as N from Recs r where ") + GetMOCondition(0) + QStringLiteral(" and ") +
+      GetPeriodCondition(0, Day(2015, 1, 1), Day(2026, 3, 15)));
+  QVERIFY(count && count->RowCount() == 1);
+  const int cases = int(count->GetAsInt64(1, 0));
+  QVERIFY(cases > 0);
+  xls::Workbook book;
+  QCOMPARE(book.Open(QFile::encodeName(expected[0]).toStdString()), xls::kOpenOk);
+  QCOMPARE(GetCellValue(book.WorkSheets().Entries(1)->Cells().Item(3, 2)), QVariant(double(cases)));
+}
+
+void ReportPagesTest::emptyPeriodSaysNoData() {
+  FileOpener opener;
+  MessageBoxWatcher boxes;
+  RunCommand(5);
+  Stat()->frStatOP->dedtBegin->SetDate(Day(2000, 1, 1));
+  Stat()->frStatOP->dedtEnd->SetDate(Day(2000, 12, 31));
+  for (SpeedButton* button : {Stat()->btnStatPril1, Stat()->btnStatPril2, Stat()->btnStatPril3})
+    QTest::mouseClick(button, Qt::LeftButton);
+  QCOMPARE(boxes.texts, QStringList(3, NoDataText));
+  QCOMPARE(boxes.icons, QList<QMessageBox::Icon>(3, QMessageBox::NoIcon));
+  QCOMPARE(opener.opened, QStringList());
+  QCOMPARE(errors_, QStringList());
+  QVERIFY(QDir(Folders().ExportDir).isEmpty());
+}
+
+void ReportPagesTest::failingBuildRestoresTheCursorAndShowsTheError() {
+  FileOpener opener;
+  MessageBoxWatcher boxes;
+  // A treatment template of one sheet: the build fails after the cursor changed.
+  QTemporaryDir data;
+  QVERIFY(QFile::copy(QStringLiteral(ORVISTA_DATA_DIR) + QStringLiteral("приложение №4.xls"),
+                      data.filePath(QStringLiteral("отчёт об обработках.xls"))));
+  Folders().DataDir = data.path() + u'/';
+  RunCommand(5);
+  QTest::mouseClick(Stat()->btnStatObrab, Qt::LeftButton);
+  QCOMPARE(errors_.size(), 1);
+  QVERIFY2(errors_[0].contains(QStringLiteral("отчёт об обработках")), qPrintable(errors_[0]));
+  QCOMPARE(QApplication::overrideCursor(), nullptr);
+  QCOMPARE(opener.opened, QStringList());
+  QCOMPARE(boxes.texts, QStringList());
+
+  // A typed day that is no date fails inside the builder, too.
+  errors_.clear();
+  Stat()->frStatOP->dedtBegin->setText(QStringLiteral("32.13.2024"));
+  QTest::mouseClick(Stat()->btnStatPril1, Qt::LeftButton);
+  QCOMPARE(errors_.size(), 1);
+  QCOMPARE(QApplication::overrideCursor(), nullptr);
+  QCOMPARE(boxes.texts, QStringList());
+}
+
+void ReportPagesTest::runnerHoldsTheHourglassOnlyWhileTheBuilderRuns() {
+  FileOpener opener;
+  MessageBoxWatcher boxes;
+  Qt::CursorShape during = Qt::ArrowCursor;
+  RunReport([&](QString& FileName) {
+    QVERIFY(QApplication::overrideCursor());
+    during = QApplication::overrideCursor()->shape();
+    FileName.clear();
+  });
+  QCOMPARE(during, Qt::WaitCursor);
+  QCOMPARE(QApplication::overrideCursor(), nullptr);
+  QCOMPARE(boxes.texts, QStringList{NoDataText});
+
+  bool raised = false;
+  try {
+    RunReport([](QString&) { throw std::runtime_error("broken"); });
+  } catch (const std::runtime_error&) {
+    raised = true;
+  }
+  QVERIFY(raised);
+  QCOMPARE(QApplication::overrideCursor(), nullptr);
+  QCOMPARE(boxes.texts, QStringList{NoDataText});
+  QCOMPARE(opener.opened, QStringList());
+}
+
+void ReportPagesTest::exportRowsAndCaptions() {
+  RunCommand(8);
+  const QList<SpeedButton*> rows{Export()->btnExportExcel, Export()->btnExportListUnic,
+                                 Export()->btnExportExcelPodZabol};
+  QList<int> tags;
+  for (int i = 0; i < rows.size(); ++i) {
+    tags << rows[i]->Tag();
+    if (i > 0) QVERIFY(rows[i]->mapTo(frmMain, QPoint()).y() > rows[i - 1]->mapTo(frmMain, QPoint()).y());
+  }
+  QCOMPARE(tags, (QList<int>{1, 3, 2}));
+  // The third caption begins with the Latin C.
+  QCOMPARE(Export()->btnExportExcelPodZabol->text().at(0), QChar(u'C'));
+  QCOMPARE(Export()->btnExportExcelPodZabol->text().mid(1), QStringLiteral("писок в Excel файл заболеваний не подтвержденных лабораторно"));
+}
+
+void ReportPagesTest::screenshots() {
+  RunCommand(5);
+  WaitForTweens();
+  const QString statistics = SaveWidgetScreenshot(frmMain, QStringLiteral("statistics_page"));
+  RunCommand(8);
+  WaitForTweens();
+  const QString exports = SaveWidgetScreenshot(frmMain, QStringLiteral("export_page"));
+  QVERIFY(QFileInfo(statistics).size() > 0 && QFileInfo(exports).size() > 0);
+}
+
+QTEST_MAIN(ReportPagesTest)
+#include "report_pages_test.moc"
