@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <unistd.h>
 
 #include "records/connection.h"
 #include "records/working_folders.h"
@@ -148,6 +149,13 @@ TEST_F(StatReportOutcomeTest, ExportFileCannotBeWritten) {
     EXPECT_TRUE(QDir(outputName).exists());
     ClearExport();
   }
+  // A read-only export folder stops every user but root.
+  if (geteuid() == 0) return;
+  const QFile::Permissions permissions = QFile::permissions(exportFolder_.path());
+  ASSERT_TRUE(QFile::setPermissions(exportFolder_.path(), QFile::ReadOwner | QFile::ExeOwner));
+  for (int tag : {1, 2, 3, 4, 5}) Expect(tag, Outcome::Error, Run(tag), OutputFileName(StatReportName(tag)));
+  QFile::setPermissions(exportFolder_.path(), permissions);
+  EXPECT_TRUE(ExportIsEmpty());
 }
 
 TEST_F(StatReportOutcomeTest, LocalStatisticsWithoutALocalServer) {
