@@ -128,7 +128,7 @@ bool TSQLTableToGrid::eventFilter(QObject* watched, QEvent* event) {
       if (column >= 0 && column < model_->columnCount()) SortChange(column);
       return true;
     }
-  } else if (watched == grid_->viewport() && event->type() == QEvent::Resize) {
+  } else if (event->type() == QEvent::Resize && watched == grid_->viewport()) {
     if (widthsSet_ && !userResized_) ApplyWidths();
   } else if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) &&
              watched != grid_) {
