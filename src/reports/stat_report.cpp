@@ -9,6 +9,7 @@
 #include "reports/lab_report.h"
 #include "reports/operative_report.h"
 #include "reports/places_report.h"
+#include "reports/regional_breakdowns.h"
 #include "reports/report_names.h"
 #include "reports/report_query.h"
 #include "reports/spreadsheet_helpers.h"
@@ -29,6 +30,8 @@ StatReportBranch FindStatReportBranch(int Tag) {
     case 3: return LabReportBranch();
     case 4: return StocksReportBranch();
     case 5: return TreatmentReportBranch();
+    case 12: return DistrictPlacesBranch();
+    case 13: return DistrictCountsBranch();
     default: return {};
   }
 }
@@ -112,6 +115,10 @@ void BuildStatReport(bool Local, int Tag, int Kind, TDateTime DateBegin, TDateTi
   state.ReportName = StatReportName(Tag);
   if (Local) InitializePaths({pdData, pdExport});
   TSQLRestClientURI& client = ReportClient(Local);
+  state.Kind = Kind;
+  state.DateBegin = DateBegin;
+  state.DateEnd = DateEnd;
+  state.Client = &client;
 
   if (!OpenTemplate(state.Workbook, TemplateFileName(state.ReportName))) return;
   const StatReportBranch branch = FindStatReportBranch(Tag);

@@ -18,9 +18,17 @@
 #include "platform/xls/workbook.h"
 #include "reports/report_error.h"
 
+class TSQLRestClientURI;
+
 // The state of one build, shared by the frame and the branch; nothing outlives the call.
 struct StatReportState {
   QString ReportName;
+  // The period of the call, for branches that send selects of their own, and the client the
+  // report's selects go through.
+  int Kind = 0;
+  TDateTime DateBegin = 0;
+  TDateTime DateEnd = 0;
+  TSQLRestClientURI* Client = nullptr;
   std::unique_ptr<xls::Workbook> Workbook;
   // The current sheet: sheet 1 unless the branch switches it with UseSheet.
   xls::Worksheet* Sheet = nullptr;

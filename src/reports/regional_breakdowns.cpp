@@ -1,0 +1,127 @@
+#include "reports/regional_breakdowns.h"
+
+#include <functional>
+#include <memory>
+
+#include "platform/rest/rest_client.h"
+#include "platform/rest/sql_inline.h"
+#include "records/query_conditions.h"
+#include "reports/report_error.h"
+#include "reports/spreadsheet_helpers.h"
+
+namespace {
+
+const QString DistrictSelectPart = QStringLiteral("select DISTINCT UkusRegion from Recs r inner join MO on r.MO = MO.ID ");
+const QString TotalText = QStringLiteral("Итого");
+
+constexpr int FirstDistrictRow = 3;
+constexpr int FirstPlaceColumn = 2;
+constexpr int LastPlaceColumn = 15;
+constexpr int RowTotalColumn = 16;
+
+// Piece 1 of a per-district select, then the period, the MO, the district as an inline
+// parameter and the grouping.
+QString DistrictSQL(const QString& selectPart, const QString& groupBy, int Kind, TDateTime DateBegin,
+                    TDateTime DateEnd, const QString& District) {
+  return selectPart + GetPeriodCondition(Kind, DateBegin, DateEnd) + QStringLiteral(" AND ") + GetMOCondition(0) +
+         QStringLiteral(" AND ") + FormatSQL(QStringLiteral(" UkusRegion = ?"), {District}) + groupBy;
+}
+
+QString TrimmedText(const TSQLTableJSON& table, int row, std::string_view field) {
+  return table.GetString(row, table.FieldIndex(field)).trimmed();
+}
+
+// Report 12's cell line of one group: street, else place name, else locality; its count.
+QString PlaceLine(const TSQLTableJSON& table, int row) {
+  QString place = TrimmedText(table, row, "TrimUkusStreet");
+  if (place.isEmpty()) place = TrimmedText(table, row, "TrimMestoName");
+  if (place.isEmpty()) place = TrimmedText(table, row, "TrimUkusLocality");
+  return place + QStringLiteral(" - ") + table.GetString(row, table.FieldIndex("cnt")) + u'\n';
+}
+
+using DistrictRowWriter = std::function<void(StatReportState& State, int SheetRow, int Column,
+                                             const TSQLTableJSON& Table, int Row)>;
+using DistrictSelect = QString (*)(int Kind, TDateTime DateBegin, TDateTime DateEnd, const QString& District);
+
+// Both reports: the district's name in column 1 of its row, then one select per district
+// whose rows go to the columns of their kinds of place.
+void FillDistricts(StatReportState& State, DistrictSelect Select, const DistrictRowWriter& Write) {
+  State.LastRow = FirstDistrictRow;
+  const int districtField = State.Table->FieldIndex("UkusRegion");
+  for (int district = 1; district <= State.RowCount(); ++district) {
+    const int sheetRow = district + FirstDistrictRow - 1;
+    const QString name = State.Table->GetString(district, districtField);
+    AddText(State.Cell(sheetRow, 1), name, false);
+    const std::unique_ptr<TSQLTableJSON> places =
+        State.Client->ExecuteList(Select(State.Kind, State.DateBegin, State.DateEnd, name));
+    if (!places)
+      throw EReportError(QStringLiteral("Сервер не выполнил запрос отчёта \"%1\" по району \"%2\"; файл не создан.")
+                             .arg(State.ReportName, name));
+    const int kindField = places->FieldIndex("MestoUkusa");
+    for (int row = 1; row <= places->RowCount(); ++row) {
+      const int column = StatColumnMap(int(places->GetAsInt64(row, kindField)));
+      if (column != 0) Write(State, sheetRow, column, *places, row);
+    }
+  }
+}
+
+void FillDistrictPlaces(StatReportState& State) {
+  if (State.RowCount() == 0) {
+    State.NoData = true;
+    return;
+  }
+  FillDistricts(State, DistrictPlacesSQL,
+                [](StatReportState& state, int sheetRow, int column, const TSQLTableJSON& table, int row) {
+                  AddText(state.Cell(sheetRow, column), PlaceLine(table, row), false);
+                });
+  const xls::Range used = State.Sheet->UsedRange();
+  DrawBorders(State.Sheet->FGetRowColRange(2, 1, used.Rows().Count(), used.Columns().Count()));
+}
+
+void FillDistrictCounts(StatReportState& State) {
+  if (State.RowCount() == 0) {
+    State.NoData = true;
+    return;
+  }
+  FillDistricts(State, DistrictCountsSQL,
+                [](StatReportState& state, int sheetRow, int column, const TSQLTableJSON& table, int row) {
+                  AddNumber(state.Cell(sheetRow, column), int(table.GetAsInt64(row, table.FieldIndex("cnt"))));
+                });
+  const xls::Range used = State.Sheet->UsedRange();
+  const int lastRow = used.Rows().Count();
+  const int width = used.Columns().Count();
+  State.LastRow = lastRow;
+  for (int column = FirstPlaceColumn; column <= LastPlaceColumn; ++column)
+    PutRangeFunction(*State.Sheet, QStringLiteral("SUM"), lastRow + 1, column, FirstDistrictRow, lastRow, false);
+  for (int row = FirstDistrictRow; row <= lastRow; ++row)
+    PutRangeFunction(*State.Sheet, QStringLiteral("SUM"), row, RowTotalColumn, FirstPlaceColumn, LastPlaceColumn, true);
+  AddText(State.Cell(2, RowTotalColumn), TotalText, false);
+  AddText(State.Cell(lastRow + 1, 1), TotalText, false);
+  DrawBorders(State.Sheet->FGetRowColRange(1, 1, lastRow + 1, width + 1));
+  CenterRange(State.Sheet->FGetRowColRange(2, 2, lastRow + 1, width + 1), xls::kAlignCenter);
+}
+
+}  // namespace
+
+int StatColumnMap(int PlaceKind) {
+  static constexpr int Columns[] = {2, 2, 3, 5, 6, 4, 8, 9, 14, 14, 13, 10, 7, 15, 15, 15};
+  if (PlaceKind < 1) return 0;
+  if (PlaceKind > 16) return PlaceKind + 1;
+  return Columns[PlaceKind - 1];
+}
+
+QString DistrictPlacesSQL(int Kind, TDateTime DateBegin, TDateTime DateEnd, const QString& District) {
+  return DistrictSQL(QStringLiteral("select mo,  MestoUkusa, trim(MestoName) as TrimMestoName, trim(UkusLocality) as "
+                                    "TrimUkusLocality, trim(UkusStreet) as TrimUkusStreet, count(trim(UkusLocality)) "
+                                    "as cnt from Recs r inner join MO on r.MO = MO.ID  WHERE "),
+                     QStringLiteral(" GROUP BY MestoUkusa, TrimUkusLocality"), Kind, DateBegin, DateEnd, District);
+}
+
+QString DistrictCountsSQL(int Kind, TDateTime DateBegin, TDateTime DateEnd, const QString& District) {
+  return DistrictSQL(QStringLiteral("select MestoUkusa, count(trim(MestoUkusa)) as cnt from Recs r inner join MO on "
+                                    "r.MO = MO.ID  WHERE "),
+                     QStringLiteral(" GROUP BY MestoUkusa"), Kind, DateBegin, DateEnd, District);
+}
+
+StatReportBranch DistrictPlacesBranch() { return {DistrictSelectPart, FillDistrictPlaces}; }
+StatReportBranch DistrictCountsBranch() { return {DistrictSelectPart, FillDistrictCounts}; }

@@ -1,0 +1,19 @@
+#pragma once
+// Reports 12 and 13: the user's cases of the period by district (one sheet row each) and kind
+// of place (sheet columns by StatColumnMap). Report 12 lists the places with their counts,
+// report 13 counts them and adds the totals.
+
+#include <QString>
+
+#include "reports/stat_report.h"
+
+// The sheet column of a kind of place: kinds 1 to 16 by the breakdowns' table, a higher kind
+// its number plus one, and 0 (no column) for a case without a kind.
+int StatColumnMap(int PlaceKind);
+
+// The per-district selects of reports 12 and 13 for the period and the user's MO.
+QString DistrictPlacesSQL(int Kind, TDateTime DateBegin, TDateTime DateEnd, const QString& District);
+QString DistrictCountsSQL(int Kind, TDateTime DateBegin, TDateTime DateEnd, const QString& District);
+
+StatReportBranch DistrictPlacesBranch();
+StatReportBranch DistrictCountsBranch();
