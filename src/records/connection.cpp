@@ -70,6 +70,7 @@ bool ConnectServer(int Mode) {
 void AfterConnect(int Mode) {
   ClientConnection& connection = Connection();
   connection.ServerVersion.reset();
+  connection.ServerVersionText.clear();
   InitializePaths({pdData, pdExport});
   TSQLRestClientURI& client = *connection.RestClient;
   if (!client.SetUser(connection.AdminName, connection.AdminPassword)) return;
@@ -85,8 +86,9 @@ void AfterConnect(int Mode) {
   }
   // Read while the administrator's session is open: a server that requires sessions refuses
   // the option to a client without one.
+  connection.ServerVersionText = ReadServerVersionText();
   try {
-    connection.ServerVersion = ReadServerVersion();
+    connection.ServerVersion = ServerVersionFromText(connection.ServerVersionText);
   } catch (const EConvertError&) {
     connection.ServerVersion = std::numeric_limits<float>::quiet_NaN();
   }

@@ -28,6 +28,8 @@ struct ClientConnection {
   // The global "version" option as AfterConnect read it under the administrator's session;
   // NaN when the stored text is not a number; empty when it could not be read.
   std::optional<float> ServerVersion;
+  // The stored text of that option; empty when it could not be read.
+  QString ServerVersionText;
 };
 
 ClientConnection& Connection();

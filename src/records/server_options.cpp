@@ -1,5 +1,7 @@
 #include "records/server_options.h"
 
+#include <QLocale>
+
 #include "platform/format/conversions.h"
 #include "records/client_settings.h"
 #include "records/connection.h"
@@ -70,11 +72,22 @@ QVariant ReadOption(const QString& Name, const QVariant& Default, int MO) {
   return Default;
 }
 
-float ReadServerVersion() {
+QString ReadServerVersionText() {
   const QVariant value = ReadOption(OptionVersion, DefaultServerVersion, 0);
-  if (value.typeId() == QMetaType::QString) return static_cast<float>(StrToFloat(value.toString()));
-  return static_cast<float>(value.toDouble());
+  if (value.typeId() == QMetaType::QString) return value.toString();
+  return QString::number(value.toDouble());
 }
+
+float ServerVersionFromText(const QString& text) {
+  QString number = text.trimmed();
+  number.replace(u',', u'.');
+  bool ok = false;
+  const double value = QLocale::c().toDouble(number, &ok);
+  if (!ok) throw EConvertError(QStringLiteral("'") + text + QStringLiteral("' is not a valid floating point value"));
+  return static_cast<float>(value);
+}
+
+float ReadServerVersion() { return ServerVersionFromText(ReadServerVersionText()); }
 
 void WriteServerVersion() { WriteOption(OptionVersion, DefaultServerVersion, 0); }
 

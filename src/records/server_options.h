@@ -18,6 +18,11 @@ void WriteOption(const QString& Name, const QVariant& Value, int MO);
 // whatever its MO.
 QVariant ReadOption(const QString& Name, const QVariant& Default, int MO);
 
+// The global "version" as stored; a missing option is added with 1.8 first.
+QString ReadServerVersionText();
+// A version text as a number, with "." or "," as decimal separator whatever the format
+// settings say; raises EConvertError when it is no number.
+float ServerVersionFromText(const QString& text);
 // The global "version" as a number; raises EConvertError when its text is not one.
 float ReadServerVersion();
 // Stores "version" = 1.8 globally.

@@ -26,6 +26,7 @@
 #include "ui/main_window/client_app.h"
 #include "ui/main_window/frame_style.h"
 #include "ui/main_window/main_window.h"
+#include "ui/message_window/message_window.h"
 #include "ui/period_frame/period_frame.h"
 #include "ui/report_pages/report_pages.h"
 #include "ui/settings/settings_page.h"
@@ -194,6 +195,7 @@ void UpdateTitle(const QString& Title, float Version) {
   f.setWindowTitle(text);
   f.lblPO->setText(text);
   f.lblInfo->setText(text);
+  if (frmMessage) frmMessage->setWindowTitle(text);
 }
 
 void FitSortButton(SpeedButton* MenuButton, SpeedButton* SortButton) {

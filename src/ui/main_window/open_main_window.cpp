@@ -1,9 +1,11 @@
 #include "ui/main_window/client_app.h"
 #include "ui/main_window/main_window.h"
+#include "ui/message_window/message_window.h"
 #include "ui/sort_menu/sort_menu.h"
 
 void OpenMainWindow() {
   new TfrmMain();
+  CreateMessageWindow();
   PrepareMainWindow();
   frmMenuSort = new TfrmMenuSort(frmMain);
 }

@@ -9,6 +9,7 @@
 #include "records/connection.h"
 #include "ui/main_window/client_app.h"
 #include "ui/main_window/main_window.h"
+#include "ui/message_window/message_window.h"
 #include "ui/sort_menu/sort_menu.h"
 #include "utility/animations.h"
 
@@ -59,6 +60,7 @@ MainWindowFixture::MainWindowFixture(Options options) {
 MainWindowFixture::~MainWindowFixture() {
   delete frmMain;
   frmMenuSort = nullptr;
+  FreeMessageWindows();
   FreeClientObjects();
   Settings().CurrentMO = 0;
   CurrentMode = 0;

@@ -2,8 +2,9 @@
 // A logged-in main window for a window test. The register-server with the demo data is shared
 // by every fixture of the test program (started on first use); each fixture runs in a new
 // temporary current folder with a config.xml for that server, connects with ConnectServer(0),
-// logs the user in, and opens the main window as start-up does (frmMain, PrepareMainWindow,
-// frmMenuSort), shown and active. Its end closes the windows and frees the connection.
+// logs the user in, and opens the main window as start-up does (frmMain, frmMessage,
+// PrepareMainWindow, frmMenuSort), shown and active. Its end closes the windows and frees the
+// connection.
 //
 //   MainWindowFixture fixture;                 // ГБ1 of the demo
 //   QTest::keyClick(frmMain->caseList->dgList, Qt::Key_Insert);

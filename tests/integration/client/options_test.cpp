@@ -59,7 +59,8 @@ TEST_F(OptionsTest, TheVersionCheck) {
       {"a newer one", 1.98, u',', true},
       {"a whole number", 2, u',', true},
       {"not a number", QStringLiteral("1.x"), u',', true},
-      {"written with another decimal separator", 1.5, u'.', true},
+      {"written with the other decimal separator", 1.5, u'.', false},
+      {"a newer one with the other separator", 1.98, u'.', true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,0 +1,109 @@
+#include "app/startup.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QEvent>
+#include <cmath>
+
+#include "app/quit_signals.h"
+#include "platform/widgets/client_application.h"
+#include "records/app_constants.h"
+#include "records/client_settings.h"
+#include "records/config_file.h"
+#include "records/connection.h"
+#include "records/display_texts.h"
+#include "reports/spreadsheet_helpers.h"
+#include "ui/main_window/client_app.h"
+#include "ui/main_window/main_window.h"
+#include "ui/message_window/message_window.h"
+#include "ui/report_pages/report_running.h"
+#include "ui/sort_menu/sort_menu.h"
+#include "utility/gray_out.h"
+#include "utility/single_instance.h"
+
+namespace {
+
+const QString kOutdatedText = QStringLiteral(
+    "Вы используйте устаревшую версию программы, скачайте с сайта ВЕЛТОР обновление до версии: ");
+
+// Ends the event loop when the main window has closed.
+class QuitWhenClosed : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Close && watched == frmMain) QCoreApplication::quit();
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+// Connection, version check and login; the main window when the login succeeded.
+void ConnectAndLogIn() {
+  if (!ConnectServer(0)) {
+    frmMessage->ShowModalForm(msgtError, QStringLiteral("Ошибка!"), GetNoResponseText());
+    return;
+  }
+  const float version = StartupServerVersion();
+  if (IsOutdatedClient(version)) {
+    frmMessage->ShowModalForm(msgtError, QStringLiteral("Внимание"),
+                              OutdatedVersionText(version, Connection().ServerVersionText));
+    return;
+  }
+  if (frmMessage->ShowModalForm(msgtLogin, QStringLiteral("Авторизация"), QString()) != 1) return;
+  OpenMainWindow();
+}
+
+void FreeWindows() {
+  delete frmMain;
+  frmMenuSort = nullptr;
+  FreeMessageWindows();
+  HideGrayOut();
+}
+
+}  // namespace
+
+bool IsOutdatedClient(float serverVersion) { return !(serverVersion <= AppVersion); }
+
+QString OutdatedVersionText(float serverVersion, const QString& serverVersionText) {
+  return kOutdatedText + (std::isnan(serverVersion) ? serverVersionText : GetFloatText(3, serverVersion));
+}
+
+int RunClient(ClientApplication& app) {
+  QCoreApplication::setOrganizationName(QStringLiteral("orvista"));
+  QCoreApplication::setApplicationName(QStringLiteral("orvista"));
+  QGuiApplication::setApplicationDisplayName(AppTitleText);
+  app.setQuitOnLastWindowClosed(false);
+  SetErrorDisplay(ShowPlainMessage);
+  SetReportMessageHandler(ShowPlainMessage);
+  InitializeDateConversion();
+  SetAppDefaults();
+  ReadConfig();
+
+  CheckSingleInstance(Settings().AppTitle);
+  QuitOnSignals();
+  CreateMessageWindow();
+  try {
+    ConnectAndLogIn();
+  } catch (...) {
+    // Shown on the error face; the program then ends in order.
+    try {
+      throw;
+    } catch (const std::exception& error) {
+      frmMessage->ShowModalForm(msgtError, QStringLiteral("Ошибка!"), QString::fromUtf8(error.what()));
+    }
+  }
+  if (frmMain) {
+    QuitWhenClosed quitWhenClosed;
+    frmMain->installEventFilter(&quitWhenClosed);
+    frmMain->show();
+    frmMain->activateWindow();
+    app.exec();
+    if (frmMain) frmMain->removeEventFilter(&quitWhenClosed);
+  }
+
+  SaveConfig();
+  FreeClientObjects();
+  FreeWindows();
+  return 0;
+}
