@@ -8,6 +8,7 @@
 #include "platform/widgets/client_application.h"
 #include "platform/widgets/panel.h"
 #include "platform/widgets/speed_button.h"
+#include "ui/message_window/message_window.h"
 #include "ui/work_page/work_mark_day.h"
 #include "ui/work_page/work_marks.h"
 
@@ -47,7 +48,7 @@ WorkPage::WorkPage(QWidget* tsWork) : QObject(tsWork) {
 
 void WorkPage::btnMarkClick() {
   if (!SetWorkMark()) {
-    ShowErrorMessage(MarkRefusedText);
+    frmMessage->ShowModalForm(msgtError, MarkRefusedTitle, MarkRefusedText);
     return;
   }
   LoadWorkList();

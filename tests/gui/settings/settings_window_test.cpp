@@ -2,7 +2,6 @@
 // title, the mark's refusal, and photographs of the pages for people to look at.
 #include <QApplication>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -19,6 +18,7 @@
 #include "screenshots.h"
 #include "ui/main_window/client_app.h"
 #include "ui/main_window/main_window.h"
+#include "ui/message_window/message_window.h"
 #include "ui/settings/obrab_page.h"
 #include "ui/settings/settings_page.h"
 #include "ui/settings/settings_saving.h"
@@ -79,11 +79,22 @@ class SettingsWindowTest : public QObject {
   void markRefusedOutsideTheMorning() {
     MainWindowFixture fixture;
     RunCommand(cmdWork);
-    QStringList errors;
-    SetErrorDisplay([&errors](const QString& message) { errors << message; });
+    const int rows = Connection().WorkListTable->RowCount();
     SetNow([] { return QDateTime(QDate(2024, 5, 10), QTime(10, 0, 0, 1)); });
+    QString face;
+    QString title;
+    QString text;
+    QTimer::singleShot(400, [&] {
+      face = frmMessage->pcMessage->ActivePage()->objectName();
+      title = frmMessage->lblInfo->text();
+      text = frmMessage->lblError->text();
+      QTest::mouseClick(frmMessage->btnClose, Qt::LeftButton);
+    });
     QTest::mouseClick(frmMain->workPage->btnMark, Qt::LeftButton);
-    QCOMPARE(errors, QStringList{MarkRefusedText});
+    QCOMPARE(face, QStringLiteral("tsError"));
+    QCOMPARE(title, MarkRefusedTitle);
+    QCOMPARE(text, MarkRefusedText);
+    QCOMPARE(Connection().WorkListTable->RowCount(), rows);
   }
 
   void cleanUpThroughTheButton() {
@@ -131,7 +142,7 @@ class SettingsWindowTest : public QObject {
     QTimer::singleShot(500, [&shot] {
       SaveScreenScreenshot(QStringLiteral("mark_refused"));
       shot = true;
-      if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+      QTest::mouseClick(frmMessage->btnClose, Qt::LeftButton);
     });
     QTest::mouseClick(frmMain->workPage->btnMark, Qt::LeftButton);
     QVERIFY(shot);
