@@ -14,6 +14,7 @@
 #include "platform/widgets/memo.h"
 #include "platform/widgets/toggle_button.h"
 #include "ui/case_edit/case_editing.h"
+#include "ui/case_edit/case_validation.h"
 #include "ui/case_edit/typing_limit.h"
 
 namespace {
@@ -111,6 +112,8 @@ CaseEditPages::CaseEditPages(QWidget* tsDataPat, QWidget* tsDataInfo)
     : QObject(tsDataPat), tsDataPat(tsDataPat), tsDataInfo(tsDataInfo) {
   BuildPatientPage();
   BuildPlacePage();
+  BuildControlLists(*this);
+  SetControlColors(RequiredControls, RequiredBackColor);
 
   connect(cbbMestoUkusa, &ComboBox::Changed, this, ShowingErrors([this] { cbbMestoUkusaChange(*this); }));
   connect(dedtDateNapad, &DateTimeEdit::Exited, this, ShowingErrors([this] { dedtDateNapadExit(*this); }));

@@ -1,7 +1,34 @@
 #include "ui/case_edit/case_editing.h"
 
-void OpenCaseForAdding() {}
+#include "platform/widgets/page_control.h"
+#include "records/record_types.h"
+#include "ui/case_edit/case_edit_pages.h"
+#include "ui/case_edit/case_validation.h"
+#include "ui/case_edit/selected_case.h"
+#include "ui/main_window/main_window.h"
 
-void OpenCaseForEditing() {}
+namespace {
 
-void DeleteCase() {}
+// Every frame silver and the person's page in front.
+void ResetPages() {
+  SetFrameColors(OptionalControls, NeutralFrameColor);
+  SetFrameColors(RequiredControls, NeutralFrameColor);
+  frmMain->pcMain->SetActivePage(frmMain->tsDataPat);
+}
+
+}  // namespace
+
+void OpenCaseForAdding() {
+  PrepareNewCase(*frmMain->caseEdit);
+  ResetPages();
+}
+
+void OpenCaseForEditing() {
+  LoadCase();
+  ResetPages();
+}
+
+void LoadCase() {
+  const std::unique_ptr<TSQLRecs> R = SelectedCase();
+  ShowCase(*frmMain->caseEdit, *R);
+}

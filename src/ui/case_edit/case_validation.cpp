@@ -10,7 +10,10 @@
 #include "platform/widgets/date_time_edit.h"
 #include "platform/widgets/edit.h"
 #include "platform/widgets/memo.h"
+#include "platform/widgets/page_control.h"
 #include "ui/case_edit/case_edit_pages.h"
+#include "ui/case_edit/case_messages.h"
+#include "ui/main_window/main_window.h"
 
 QList<QWidget*> RequiredControls;
 QList<QWidget*> OptionalControls;
@@ -116,4 +119,21 @@ bool ValidateControls(const QList<QWidget*>& Controls, bool AllowFuture) {
     if (color == InvalidFrameColor && FirstInvalidControl.isEmpty()) FirstInvalidControl = control->objectName();
   }
   return FirstInvalidControl.isEmpty();
+}
+
+void ShowInvalidPage(TabSheet* Sheet) { frmMain->pcMain->SetActivePage(Sheet); }
+
+bool ValidateCase() {
+  const CaseEditPages& pages = *frmMain->caseEdit;
+  FirstInvalidControl.clear();
+  const bool personalValid = ValidateControls(PersonalGroup(pages), false);
+  if (!personalValid) ShowInvalidPage(frmMain->tsDataPat);
+  // After a personal failure the place group fails too: FirstInvalidControl is taken.
+  const bool placeValid = ValidateControls(PlaceGroup(pages), false);
+  if (personalValid && !placeValid) ShowInvalidPage(frmMain->tsDataInfo);
+  if (personalValid && placeValid) return true;
+  if (ShowInvalidCaseMessage()) {
+    if (auto* control = frmMain->findChild<QWidget*>(FirstInvalidControl)) control->setFocus();
+  }
+  return false;
 }

@@ -8,6 +8,7 @@
 
 class CaseEditPages;
 class QWidget;
+class TabSheet;
 
 // Colours as 0x00BBGGRR numbers.
 inline constexpr quint32 ValidFrameColor = 65408;
@@ -21,8 +22,7 @@ extern QList<QWidget*> OptionalControls;
 // The object name of the first control that failed in the last validation; empty if none.
 extern QString FirstInvalidControl;
 
-// The lists of the main window's pages.
-void BuildControlLists();
+// The lists of the pages; the pages build them when they are created.
 void BuildControlLists(const CaseEditPages& pages);
 // The two groups ValidateCase validates, in their order.
 QList<QWidget*> PersonalGroup(const CaseEditPages& pages);
@@ -39,3 +39,5 @@ bool ValidateControls(const QList<QWidget*>& Controls, bool AllowFuture);
 // Validates both pages of the main window; on a failure says so, brings the page of the first
 // failing control to the front and focuses that control.
 bool ValidateCase();
+// Brings the tab sheet of pcMain to the front.
+void ShowInvalidPage(TabSheet* Sheet);

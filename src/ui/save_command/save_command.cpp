@@ -1,3 +1,18 @@
 #include "ui/save_command/save_command.h"
 
-void ClientSaveClick() {}
+#include "ui/case_edit/case_saving.h"
+#include "ui/case_edit/case_validation.h"
+#include "ui/main_window/client_app.h"
+
+void ClientSaveClick() {
+  switch (CurrentMode) {
+    case cmdAdd:
+      if (ValidateCase()) SaveCase(true);
+      break;
+    case cmdEdit:
+      if (ValidateCase()) SaveCase(false);
+      break;
+    default:
+      break;
+  }
+}

@@ -45,7 +45,6 @@ struct Pages {
 
   Pages() {
     pages->cbbMestoUkusa->SetItems(PlaceKinds);
-    BuildControlLists(*pages);
   }
   CaseEditPages& operator*() { return *pages; }
   CaseEditPages* operator->() { return pages; }
@@ -494,8 +493,8 @@ void CasePagesTest::validationPaintsEveryControl() {
 }
 
 void CasePagesTest::requiredControlsGetTheirBackground() {
+  // The pages build the lists and paint the required controls when they are created.
   Pages pages;
-  SetControlColors(RequiredControls, RequiredBackColor);
   QCOMPARE(RequiredControls.size(), 9);
   QCOMPARE(OptionalControls.size(), 9);
   for (QWidget* control : RequiredControls) {
