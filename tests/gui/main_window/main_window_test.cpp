@@ -1,4 +1,6 @@
+#include <QApplication>
 #include <QLabel>
+#include <QTimer>
 #include <QTableView>
 #include <QTest>
 
@@ -68,6 +70,8 @@ void MainWindowTest::commands() {
   const QString appTitle = frmMain->lblInfo->text();
   QVERIFY(appTitle.startsWith(QStringLiteral("Орвиста v1.97, ")));
 
+  // The deletion asks first: Esc answers no.
+  if (command == 2) QTimer::singleShot(300, [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape); });
   RunCommand(quint8(command));
   WaitForTweens();
 
