@@ -84,6 +84,7 @@ class ReportPagesTest : public QObject {
   void reportButtonsOpenTheirWorkbooks();
   void emptyPeriodSaysNoData();
   void failingBuildRestoresTheCursorAndShowsTheError();
+  void missingTemplateShowsItsMessageThenNoData();
   void runnerHoldsTheHourglassOnlyWhileTheBuilderRuns();
   void exportRowsAndCaptions();
   void screenshots();
@@ -241,6 +242,21 @@ void ReportPagesTest::failingBuildRestoresTheCursorAndShowsTheError() {
   QCOMPARE(errors_.size(), 1);
   QCOMPARE(QApplication::overrideCursor(), nullptr);
   QCOMPARE(boxes.texts, QStringList());
+}
+
+void ReportPagesTest::missingTemplateShowsItsMessageThenNoData() {
+  FileOpener opener;
+  MessageBoxWatcher boxes;
+  QTemporaryDir data;
+  Folders().DataDir = data.path() + u'/';
+  RunCommand(5);
+  QTest::mouseClick(Stat()->btnStatPril1, Qt::LeftButton);
+  QCOMPARE(boxes.texts.size(), 2);
+  QVERIFY2(boxes.texts[0].contains(data.filePath(QStringLiteral("приложение №1.xls"))), qPrintable(boxes.texts[0]));
+  QCOMPARE(boxes.texts[1], NoDataText);
+  QCOMPARE(errors_, QStringList());
+  QCOMPARE(opener.opened, QStringList());
+  QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 
 void ReportPagesTest::runnerHoldsTheHourglassOnlyWhileTheBuilderRuns() {
