@@ -19,14 +19,14 @@ void RetrieveOrRaise(TSQLRecord& record, const QString& whereTemplate, std::init
   record.ID = 0;
   const auto table =
       Client().ExecuteList(TSQLRestClientURI::RetrieveSQL(record.Table(), FormatSQL(whereTemplate, values)));
-  if (!table) throw std::runtime_error("Ошибка при чтении записи с сервера");
+  if (!table) throw ERecordWrite("Ошибка при чтении записи с сервера");
   if (table->RowCount() >= 1) FillRecordFromRow(record, *table, 1);
 }
 
 void UpdateOrAdd(TSQLRecord& record) {
   if (record.ID != 0) {
-    if (!Client().Update(record)) throw std::runtime_error("Ошибка при изменении записи");
+    if (!Client().Update(record)) throw ERecordWrite("Ошибка при изменении записи");
   } else if (Client().Add(record) == 0) {
-    throw std::runtime_error("Ошибка при добавления записи");
+    throw ERecordWrite("Ошибка при добавления записи");
   }
 }

@@ -4,14 +4,21 @@
 
 #include <QString>
 #include <initializer_list>
+#include <stdexcept>
 
 #include "platform/rest/sql_inline.h"
 #include "platform/rest/sql_record.h"
 
+// A record that could not be read or written; the page that raised it keeps what was typed.
+class ERecordWrite : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // The first row matching the condition, with the "?" marks replaced by the inlined values;
-// record.ID stays 0 when no row matches. Raises std::runtime_error when the server gave no answer.
+// record.ID stays 0 when no row matches. Raises ERecordWrite when the server gave no answer.
 void RetrieveOrRaise(TSQLRecord& record, const QString& whereTemplate, std::initializer_list<SqlValue> values);
 
-// Updates the record when it has an ID, adds it otherwise. Raises std::runtime_error with
+// Updates the record when it has an ID, adds it otherwise. Raises ERecordWrite with
 // "Ошибка при изменении записи" or "Ошибка при добавления записи" when the server refused.
 void UpdateOrAdd(TSQLRecord& record);

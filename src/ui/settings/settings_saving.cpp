@@ -8,14 +8,35 @@
 #include "ui/case_list/case_list_loading.h"
 #include "ui/main_window/client_app.h"
 #include "ui/main_window/main_window.h"
+#include "ui/message_window/message_window.h"
+#include "ui/settings/mo_record_lookup.h"
 #include "ui/settings/settings_page.h"
 #include "ui/settings/settings_records.h"
 
+namespace {
+
+// Runs the writes of a page; a failed one is shown under "Ошибка!" and the page stays open.
+template <typename Writes>
+bool Written(Writes writes) {
+  try {
+    writes();
+    return true;
+  } catch (const ERecordWrite& error) {
+    frmMessage->ShowModalForm(msgtError, QStringLiteral("Ошибка!"), QString::fromUtf8(error.what()));
+    return false;
+  }
+}
+
+}  // namespace
+
 void SaveSettingsPage() {
   TfrmMain& f = *frmMain;
-  const std::unique_ptr<TSQLRemaining> remaining = PrepareRemaining(*f.settingsPage);
-  WriteMOOption(OptionCurrentYear, f.settingsPage->cbbCurrentYear->ItemIndex());
-  WriteRemaining(*remaining);
+  const bool written = Written([&f] {
+    const std::unique_ptr<TSQLRemaining> remaining = PrepareRemaining(*f.settingsPage);
+    WriteMOOption(OptionCurrentYear, f.settingsPage->cbbCurrentYear->ItemIndex());
+    WriteRemaining(*remaining);
+  });
+  if (!written) return;
   f.tsSetting->SetTabVisible(false);
   ClientCancelClick();
   LoadCaseList();
@@ -24,7 +45,7 @@ void SaveSettingsPage() {
 
 void SaveObrabPage() {
   TfrmMain& f = *frmMain;
-  SaveObrab(*f.obrabPage);
+  if (!Written([&f] { SaveObrab(*f.obrabPage); })) return;
   f.tsObrab->SetTabVisible(false);
   ClientCancelClick();
 }

@@ -9,6 +9,7 @@
 #include "platform/widgets/panel.h"
 #include "platform/widgets/speed_button.h"
 #include "ui/message_window/message_window.h"
+#include "ui/settings/mo_record_lookup.h"
 #include "ui/work_page/work_mark_day.h"
 #include "ui/work_page/work_marks.h"
 
@@ -47,7 +48,14 @@ WorkPage::WorkPage(QWidget* tsWork) : QObject(tsWork) {
 }
 
 void WorkPage::btnMarkClick() {
-  if (!SetWorkMark()) {
+  bool marked = false;
+  try {
+    marked = SetWorkMark();
+  } catch (const ERecordWrite& error) {
+    frmMessage->ShowModalForm(msgtError, QStringLiteral("Ошибка!"), QString::fromUtf8(error.what()));
+    return;
+  }
+  if (!marked) {
     frmMessage->ShowModalForm(msgtError, MarkRefusedTitle, MarkRefusedText);
     return;
   }

@@ -8,6 +8,8 @@
 
 #include "main_window_fixture.h"
 #include "platform/format/clock.h"
+#include "platform/rest/curl_transport.h"
+#include "platform/widgets/edit.h"
 #include "platform/widgets/client_application.h"
 #include "platform/widgets/combo_box.h"
 #include "platform/widgets/page_control.h"
@@ -74,6 +76,29 @@ class SettingsWindowTest : public QObject {
     QCOMPARE(ReadMOOption(OptionCurrentYear, -1).toString(), QStringLiteral("3"));
     RunCommand(cmdSetting);
     QCOMPARE(frmMain->settingsPage->cbbCurrentYear->ItemIndex(), 3);
+  }
+
+  void aFailedSaveIsShownAndThePageStays() {
+    MainWindowFixture fixture;
+    RunCommand(cmdObrab);
+    frmMain->obrabPage->edtObrabAkarPlan->SetText(QStringLiteral("3,5"));
+    // No server answers the save.
+    auto gone = std::make_unique<TSQLRestClientURI>(
+        *Connection().RestModel, std::make_unique<CurlTransport>("127.0.0.1", "1", ConnectionTimeouts(0)));
+    std::swap(Connection().RestClient, gone);
+    QString title;
+    QString text;
+    QTimer::singleShot(400, [&] {
+      title = frmMessage->lblInfo->text();
+      text = frmMessage->lblError->text();
+      QTest::mouseClick(frmMessage->btnClose, Qt::LeftButton);
+    });
+    SaveObrabPage();
+    std::swap(Connection().RestClient, gone);
+    QCOMPARE(title, QStringLiteral("Ошибка!"));
+    QCOMPARE(text, QStringLiteral("Ошибка при чтении записи с сервера"));
+    QCOMPARE(frmMain->pcMain->ActivePage(), frmMain->tsObrab);
+    QCOMPARE(frmMain->obrabPage->edtObrabAkarPlan->Text(), QStringLiteral("3,5"));
   }
 
   void markRefusedOutsideTheMorning() {
