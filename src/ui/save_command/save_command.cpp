@@ -3,6 +3,7 @@
 #include "ui/case_edit/case_saving.h"
 #include "ui/case_edit/case_validation.h"
 #include "ui/main_window/client_app.h"
+#include "ui/settings/settings_saving.h"
 
 void ClientSaveClick() {
   switch (CurrentMode) {
@@ -11,6 +12,12 @@ void ClientSaveClick() {
       break;
     case cmdEdit:
       if (ValidateCase()) SaveCase(false);
+      break;
+    case cmdSetting:
+      SaveSettingsPage();
+      break;
+    case cmdObrab:
+      SaveObrabPage();
       break;
     default:
       break;

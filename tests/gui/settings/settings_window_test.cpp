@@ -21,9 +21,9 @@
 #include "ui/main_window/client_app.h"
 #include "ui/main_window/main_window.h"
 #include "ui/message_window/message_window.h"
+#include "platform/widgets/toggle_button.h"
 #include "ui/settings/obrab_page.h"
 #include "ui/settings/settings_page.h"
-#include "ui/settings/settings_saving.h"
 #include "ui/work_page/work_mark_day.h"
 #include "ui/work_page/work_page.h"
 
@@ -55,7 +55,7 @@ class SettingsWindowTest : public QObject {
     QVERIFY(counted);
     RunCommand(cmdSetting);
     frmMain->settingsPage->cbbCurrentYear->SetItemIndex(index);
-    SaveSettingsPage();
+    QTest::mouseClick(frmMain->btnSave, Qt::LeftButton);
     QCOMPARE(ReadMOOption(OptionCurrentYear, -1).toString(), QString::number(index));
     QVERIFY2(frmMain->lblInfo->text().endsWith(titleEnd), qPrintable(frmMain->lblInfo->text()));
     QVERIFY(!frmMain->tsSetting->TabVisible());
@@ -68,7 +68,7 @@ class SettingsWindowTest : public QObject {
     MainWindowFixture fixture;
     RunCommand(cmdSetting);
     frmMain->settingsPage->cbbCurrentYear->SetItemIndex(3);
-    SaveSettingsPage();
+    QTest::mouseClick(frmMain->btnSave, Qt::LeftButton);
     RunCommand(cmdSetting);
     QCOMPARE(frmMain->settingsPage->cbbCurrentYear->ItemIndex(), 3);
     frmMain->settingsPage->cbbCurrentYear->SetItemIndex(7);
@@ -76,6 +76,35 @@ class SettingsWindowTest : public QObject {
     QCOMPARE(ReadMOOption(OptionCurrentYear, -1).toString(), QStringLiteral("3"));
     RunCommand(cmdSetting);
     QCOMPARE(frmMain->settingsPage->cbbCurrentYear->ItemIndex(), 3);
+  }
+
+  void treatmentsSavedThroughTheButton() {
+    MainWindowFixture fixture;
+    RunCommand(cmdObrab);
+    frmMain->obrabPage->edtObrabAkarPlan->SetText(QStringLiteral("4,25"));
+    QTest::mouseClick(frmMain->obrabPage->btnObrabDeraKemNet, Qt::LeftButton);
+    QTest::mouseClick(frmMain->btnSave, Qt::LeftButton);
+    QCOMPARE(frmMain->pcMain->ActivePage(), frmMain->tsList);
+    QVERIFY(!frmMain->tsObrab->TabVisible());
+    frmMain->obrabPage->edtObrabAkarPlan->clear();
+    RunCommand(cmdObrab);
+    QCOMPARE(frmMain->obrabPage->edtObrabAkarPlan->Text(), QStringLiteral("4,25"));
+    QVERIFY(frmMain->obrabPage->btnObrabDeraKemNet->Down());
+  }
+
+  void anEmptiedStockEditStoresNotEvenTheYear() {
+    MainWindowFixture fixture;
+    RunCommand(cmdSetting);
+    const QString stored = ReadMOOption(OptionCurrentYear, 0).toString();
+    const int other = stored == QStringLiteral("5") ? 6 : 5;
+    frmMain->settingsPage->cbbCurrentYear->SetItemIndex(other);
+    frmMain->settingsPage->edtRemainingYOMO->clear();
+    QStringList errors;
+    SetErrorDisplay([&errors](const QString& message) { errors << message; });
+    QTest::mouseClick(frmMain->btnSave, Qt::LeftButton);
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(ReadMOOption(OptionCurrentYear, 0).toString(), stored);
+    QCOMPARE(frmMain->pcMain->ActivePage(), frmMain->tsSetting);
   }
 
   void aFailedSaveIsShownAndThePageStays() {
@@ -93,7 +122,7 @@ class SettingsWindowTest : public QObject {
       text = frmMessage->lblError->text();
       QTest::mouseClick(frmMessage->btnClose, Qt::LeftButton);
     });
-    SaveObrabPage();
+    QTest::mouseClick(frmMain->btnSave, Qt::LeftButton);
     std::swap(Connection().RestClient, gone);
     QCOMPARE(title, QStringLiteral("Ошибка!"));
     QCOMPARE(text, QStringLiteral("Ошибка при чтении записи с сервера"));
