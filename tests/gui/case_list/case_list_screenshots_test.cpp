@@ -58,6 +58,12 @@ class CaseListScreenshots : public QObject {
     QVERIFY(!SaveScreenScreenshot(QStringLiteral("sort_menu")).isEmpty());
   }
 
+  void demoList() {
+    MainWindowFixture fixture;
+    frmMain->caseList->dgList->SetRow(4);
+    QVERIFY(!SaveWidgetScreenshot(frmMain, QStringLiteral("case_list_demo")).isEmpty());
+  }
+
   void emptyMO() {
     MainWindowFixture fixture(As(ListData().EmptyUser));
     QVERIFY(!SaveWidgetScreenshot(frmMain, QStringLiteral("case_list_empty")).isEmpty());

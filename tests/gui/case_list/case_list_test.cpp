@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTest>
 
@@ -151,6 +152,7 @@ class CaseListTest : public QObject {
   void search_data();
   void search();
   void numberErrorShownOncePerText();
+  void autoRepeatReleasesDoNotSearch();
   void sortMenu_data();
   void sortMenu();
 };
@@ -491,6 +493,20 @@ void CaseListTest::numberErrorShownOncePerText() {
   TypeInGrid(QChar(8));
   QCOMPARE(Page().edtSearch->Text(), QString());
   QCOMPARE(errors.Messages().size(), qsizetype(2));
+}
+
+void CaseListTest::autoRepeatReleasesDoNotSearch() {
+  MainWindowFixture fixture(As(ListData().User));
+  RecordingTransport& recorder = RecordListQueries(ListData().User, ListData().Password);
+  CloseSearchPanel();
+  TypeInGrid(u'П');
+  QCOMPARE(recorder.ListQueries().size(), size_t(1));
+  QKeyEvent held(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("Е"), true);
+  QApplication::sendEvent(Page().edtSearch, &held);
+  QCOMPARE(recorder.ListQueries().size(), size_t(1));
+  QTest::sendKeyEvent(QTest::Release, Page().edtSearch, Qt::Key_unknown, QStringLiteral("Е"), {});
+  QCOMPARE(recorder.ListQueries().size(), size_t(2));
+  QCOMPARE(SelectedCase(), int(Immunoglobulin));
 }
 
 void CaseListTest::sortMenu_data() {
