@@ -152,6 +152,11 @@ QString RepeatedPersonCondition(int PeriodKind, TDateTime DateBegin, TDateTime D
 
 }  // namespace
 
+void WriteListRows(xls::Worksheet& Sheet, const TSQLTableJSON& Table, bool WithPersonKey) {
+  ListWriter writer(Sheet, Table);
+  for (int row = 1; row <= Table.RowCount(); ++row) writer.WriteRow(row, WithPersonKey);
+}
+
 QString ListExportSQL(int ExportKind, int PeriodKind, TDateTime DateBegin, TDateTime DateEnd) {
   QString sql = QStringLiteral("select Fam, Im, Ot, Dr, Sex, ");
   if (ExportKind == ListExportRepeated) sql += QStringLiteral(" ") + PersonKeyExpression + QStringLiteral(" as FIOD, ");
@@ -182,12 +187,13 @@ void BuildListExport(int ExportKind, int PeriodKind, QString& FileName, TDateTim
   if (!sheet || !sheet->IsWorksheet())
     throw EReportError(QStringLiteral("Шаблон %1 не содержит листа для отчёта.").arg(TemplateFileName(reportName)));
 
-  const auto table = ExecuteReportSelect(ListExportSQL(ExportKind, PeriodKind, DateBegin, DateEnd), reportName);
+  auto table = ExecuteReportSelect(ListExportSQL(ExportKind, PeriodKind, DateBegin, DateEnd), reportName);
   if (table->RowCount() == 0) return;
   CheckSheetRowCount(*table, reportName);
 
-  ListWriter writer(*sheet, *table);
-  for (int row = 1; row <= table->RowCount(); ++row) writer.WriteRow(row, ExportKind == ListExportRepeated);
+  WriteListRows(*sheet, *table, ExportKind == ListExportRepeated);
+  // The answer is no longer needed; saving holds the workbook and its file image at once.
+  table.reset();
 
   const QString outputName = OutputFileName(reportName);
   SaveReportWorkbook(*workbook, outputName);

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include "platform/rest/result_table.h"
+#include "platform/xls/worksheet.h"
 #include "records/record_types.h"
 
 inline constexpr int ListExportAll = 1;
@@ -13,6 +15,10 @@ inline constexpr int ListExportRepeated = 3;
 // The export's select for the user's MO and the period (PeriodKind: 0 entry date, 1 bite
 // date, 2 visit date).
 QString ListExportSQL(int ExportKind, int PeriodKind, TDateTime DateBegin, TDateTime DateEnd);
+
+// Writes result row r into sheet row r + 1: its running number, the person key (with
+// WithPersonKey), the case's columns, and the fills of a disease of the tick or the person.
+void WriteListRows(xls::Worksheet& Sheet, const TSQLTableJSON& Table, bool WithPersonKey);
 
 // Writes one row per listed case into the export's template and saves it in the export
 // folder. FileName is the saved workbook, or empty when no case is listed or the template
