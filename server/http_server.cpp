@@ -3,7 +3,10 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -79,7 +82,7 @@ class HttpServer::Impl {
   tcp::acceptor acceptor_{io_};
   net::steady_timer acceptRetry_{io_};
   std::optional<net::executor_work_guard<net::io_context::executor_type>> workersRunning_;
-  bool stopping_ = false;  // network thread only
+  std::atomic<bool> stopping_{false};
 
   std::vector<std::unique_ptr<RequestHandler>> handlers_;
   std::vector<std::thread> workers_;
@@ -103,6 +106,11 @@ class HttpServer::Impl::Connection : public std::enable_shared_from_this<Connect
   const std::string& Address() const { return address_; }
   void Start() { WaitForRequest(); }
   void Respond(HttpResponse response);
+  // On a worker, while the network thread leaves the connection alone: sends what the socket
+  // takes of the answer at once, so that it goes out without waiting for the network thread,
+  // which sends the rest in FinishAnswer.
+  void Answer(HttpResponse response);
+  void FinishAnswer();
   void Hold(HttpRequest request, Clock::time_point until);
   // On stop: a connection that waits for a request closes, a held request is answered 503,
   // one being answered closes after its answer.
@@ -135,6 +143,7 @@ class HttpServer::Impl::Connection : public std::enable_shared_from_this<Connect
   std::string body_;
   size_t written_ = 0;
   bool keepAlive_ = false;
+  bool sendFailed_ = false;
 };
 
 void HttpServer::Impl::Connection::WaitForRequest() {
@@ -209,6 +218,45 @@ void HttpServer::Impl::Connection::Respond(HttpResponse response) {
   const bool keepAlive = wantsKeepAlive_ && !server_.stopping_;
   std::string head = ResponseHead(response, keepAlive, minorVersion_);
   Write(std::move(head), std::move(response.Body), keepAlive);
+}
+
+void HttpServer::Impl::Connection::Answer(HttpResponse response) {
+  keepAlive_ = wantsKeepAlive_ && !server_.stopping_;
+  head_ = ResponseHead(response, keepAlive_, minorVersion_);
+  body_ = std::move(response.Body);
+  written_ = 0;
+  sendFailed_ = false;
+  const int fd = stream_.socket().native_handle();
+  while (written_ < head_.size() + body_.size()) {
+    iovec parts[2];
+    size_t count = 0;
+    if (written_ < head_.size()) {
+      parts[count++] = {head_.data() + written_, head_.size() - written_};
+      if (!body_.empty()) parts[count++] = {body_.data(), body_.size()};
+    } else {
+      parts[count++] = {body_.data() + (written_ - head_.size()), body_.size() - (written_ - head_.size())};
+    }
+    msghdr message{};
+    message.msg_iov = parts;
+    message.msg_iovlen = count;
+    const ssize_t sent = sendmsg(fd, &message, MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (sent > 0) {
+      written_ += static_cast<size_t>(sent);
+    } else if (sent < 0 && errno == EINTR) {
+      continue;
+    } else {
+      sendFailed_ = sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK;
+      break;
+    }
+  }
+}
+
+void HttpServer::Impl::Connection::FinishAnswer() {
+  if (state_ != State::Working) return;
+  if (sendFailed_) return Close();
+  state_ = State::Writing;
+  if (server_.stopping_) keepAlive_ = false;
+  WriteSome();
 }
 
 void HttpServer::Impl::Connection::Hold(HttpRequest request, Clock::time_point until) {
@@ -394,9 +442,8 @@ void HttpServer::Impl::WorkerLoop(RequestHandler& handler) {
       net::post(io_, [from = std::move(job.From), request = std::move(job.Request),
                       until = *response.HandleAgainAt]() mutable { from->Hold(std::move(request), until); });
     } else {
-      net::post(io_, [from = std::move(job.From), response = std::move(response)]() mutable {
-        from->Respond(std::move(response));
-      });
+      job.From->Answer(std::move(response));
+      net::post(io_, [from = std::move(job.From)] { from->FinishAnswer(); });
     }
   }
   // The network thread runs until the answers of the last worker are out.

@@ -197,6 +197,41 @@ TEST_F(RequestDeadline, NoTrickleExtendsIt) {
   EXPECT_EQ(Exchange(server_.Port(), kTimestamp).rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
 }
 
+// An answer larger than the socket takes at once reaches a client that reads it slowly, and the
+// connection serves the next request.
+TEST_F(SlowClients, ALargeAnswerReachesASlowReaderWhole) {
+  auto admin = Admin();
+  const std::string sql = "select hex(zeroblob(3000000)) as x";
+  const int fd = Connect(server_.Port());
+  ASSERT_GE(fd, 0);
+  auto request = [&](const char* connection) {
+    return "GET /" + admin->Sign("root") + " HTTP/1.1\r\nHost: x\r\nConnection: " + connection +
+           "\r\nContent-Length: " + std::to_string(sql.size()) + "\r\n\r\n" + sql;
+  };
+  ASSERT_TRUE(SendText(fd, request("keep-alive") + request("close")));
+  std::string received;
+  char buffer[256 * 1024];
+  const auto end = Clock::now() + std::chrono::seconds(30);
+  while (Clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    pollfd descriptor{fd, POLLIN, 0};
+    if (poll(&descriptor, 1, 1000) <= 0) continue;
+    const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+    if (n <= 0) break;
+    received.append(buffer, static_cast<size_t>(n));
+  }
+  close(fd);
+  const size_t second = received.find("HTTP/1.1 200 OK\r\n", 1);
+  ASSERT_NE(second, std::string::npos) << received.substr(0, 300);
+  for (const std::string answer : {received.substr(0, second), received.substr(second)}) {
+    ASSERT_EQ(answer.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << answer.substr(0, 300);
+    const size_t bodyStart = answer.find("\r\n\r\n") + 4;
+    const size_t length = std::stoul(answer.substr(answer.find("Content-Length: ") + 16));
+    EXPECT_EQ(answer.size() - bodyStart, length);
+    EXPECT_NE(answer.find(std::string(6'000'000, '0')), std::string::npos);
+  }
+}
+
 // A second request hidden in what one reading takes for the body must never be answered.
 TEST(AmbiguousBodyLength, IsRefusedAndClosesTheConnection) {
   RunningServer server(RunningServer::Options{"test-admin-password", {}, false});
