@@ -79,9 +79,10 @@ void TSQLTableToGrid::Resize() {
 }
 
 void TSQLTableToGrid::ApplyWidths() {
-  const TSQLTableJSON* table = model_->Table();
-  if (!table) return;
-  const std::vector<int> widths = ShareWidths(ColumnMeanLengths(*table), grid_->viewport()->width());
+  // Without a table the columns keep the shares of the last one.
+  if (const TSQLTableJSON* table = model_->Table()) lengths_ = ColumnMeanLengths(*table);
+  if (static_cast<int>(lengths_.size()) != model_->columnCount()) return;
+  const std::vector<int> widths = ShareWidths(lengths_, grid_->viewport()->width());
   applyingWidths_ = true;
   for (size_t column = 0; column < widths.size(); ++column) {
     grid_->horizontalHeader()->resizeSection(static_cast<int>(column), widths[column]);

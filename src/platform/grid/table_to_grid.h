@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <vector>
 
 #include "platform/grid/grid_cell_delegate.h"
 #include "platform/grid/result_table_model.h"
@@ -36,8 +37,9 @@ class TSQLTableToGrid : public QObject {
   void SetAligned(int column, Qt::Alignment alignment) { model_->SetAlignment(column, alignment); }
   void SetCustomFormat(int column, const QString& format) { model_->SetCustomFormat(column, format); }
 
-  // Divides the grid's client width among the columns by their mean cell lengths; done again
-  // when the grid is resized, until the user drags a column.
+  // Divides the grid's client width among the columns by their mean cell lengths (without a
+  // table, by those of the last one); done again when the grid is resized, until the user drags
+  // a column.
   void Resize();
 
   // Sorts on the column: ascending, or reversed when it is the sort column already.
@@ -65,4 +67,5 @@ class TSQLTableToGrid : public QObject {
   bool applyingWidths_ = false;
   bool userResized_ = false;
   bool widthsSet_ = false;
+  std::vector<int> lengths_;  // the mean cell lengths of the last table
 };

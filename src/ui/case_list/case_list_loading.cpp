@@ -106,12 +106,12 @@ void LoadCaseList() {
   ConfigureListGrid(*page->listGrid);
   page->listGrid->Bind(table.get(), sql);
   connection.CaseListTable = std::move(table);
+  page->listGrid->Resize();
   if (!connection.CaseListTable) {
     EnableListButtons(nullptr, frmMain->btnEdit, frmMain->btnDel);
     frmMain->lblCountInfo->setText(QStringLiteral("Кол-во записей: 0"));
     throw std::runtime_error(kListNotLoaded);
   }
-  page->listGrid->Resize();
   page->dgList->SetRow(KeptListRow(CurrentMode, remembered, page->dgList->RowCount()));
   frmMain->lblCountInfo->setText(QStringLiteral("Кол-во записей: ") +
                                  QString::number(connection.CaseListTable->RowCount()));

@@ -249,6 +249,8 @@ void CaseListTest::failedQueryEmptiesTheGrid() {
   QCOMPARE(model->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Фамилия"));
   for (SpeedButton* button : {frmMain->btnEdit, frmMain->btnDel, frmMain->btnInfo}) QVERIFY(!button->isEnabled());
   QCOMPARE(frmMain->lblCountInfo->text(), QStringLiteral("Кол-во записей: 0"));
+  QCOMPARE(Page().dgList->columnWidth(12), 0);  // the columns keep their shares
+  QVERIFY(Page().dgList->columnWidth(1) > 0);
   Page().dgList->SetRow(1);
   const QImage image = GridImage();
   QCOMPARE(ColourOfRow(image, 1), QColor(192, 192, 192));

@@ -136,7 +136,12 @@ TEST(Grid, EmptyTableShowsOneEmptyRowAndNoTableKeepsTheHeader) {
   f.adapter->Bind(empty.get());
   EXPECT_EQ(f.grid.model()->rowCount(), 1);
   EXPECT_EQ(f.grid.model()->index(0, 1).data().toString(), QString());
+  f.adapter->Bind(f.table.get());
+  f.adapter->Resize();
+  const int famWidth = f.grid.columnWidth(1);
   f.adapter->Bind(nullptr);
+  f.adapter->Resize();
+  EXPECT_EQ(f.grid.columnWidth(1), famWidth) << "without a table the last shares stay";
   EXPECT_EQ(f.grid.model()->columnCount(), 5);
   EXPECT_EQ(f.grid.model()->rowCount(), 1);
   f.adapter->SortChange(1);  // nothing to sort, nothing fails
