@@ -103,7 +103,6 @@ void ClientFormCreate() {
   TfrmMain& f = *frmMain;
   StoreInterfaceLanguage();
 
-  OrderByClause = ToggleSortOrder(QString(), QStringLiteral(" ORDER BY r.id ?"));
   ComboBox* years = f.settingsPage->cbbCurrentYear;
   years->SetItems(YearList());
   years->SetItemIndex(CurrentYearIndex());
@@ -138,6 +137,8 @@ void ClientFormCreate() {
 
   BuildControlLists(edit);
   SetControlColors(RequiredControls, RequiredBackColor);
+
+  OrderByClause = ToggleSortOrder(QString(), QStringLiteral(" ORDER BY r.id ?"));
 }
 
 void PrepareMainWindow() {

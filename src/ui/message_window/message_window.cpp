@@ -278,7 +278,8 @@ void TfrmMessage::FormShow() {
   activateWindow();
   setFocus();
   if (fMsgType == msgtLogin) edtLogin->setFocus();
-  AnimateAlpha(this, 255);
+  // A close that came while the overlay was being shown keeps its fade-out.
+  if (!closing_) AnimateAlpha(this, 255);
 }
 
 void TfrmMessage::FadeOutWith(int result) {

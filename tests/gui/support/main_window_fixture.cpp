@@ -1,6 +1,9 @@
 #include "main_window_fixture.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QTest>
 #include <stdexcept>
 
@@ -17,7 +20,8 @@ RunningServer& DemoServer() {
   static std::unique_ptr<RunningServer> server;
   if (!server) {
     RunningServer::Options options;
-    options.ExtraArguments = {"--seed-demo"};
+    // Refused logins of a test hold the next attempt back for a millisecond only.
+    options.ExtraArguments = {"--seed-demo", "--login-delay", "1", "--login-delay-max", "1"};
     server = std::make_unique<RunningServer>(options);
   }
   return *server;
@@ -33,6 +37,44 @@ bool ConnectTo(const RunningServer& server) {
 }
 
 void WaitForTweens() { QTest::qWait(AnimationDuration + 150); }
+
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!condition()) {
+    if (timer.elapsed() > timeoutMs) return false;
+    QTest::qWait(10);
+  }
+  return true;
+}
+
+void TypeText(QWidget* widget, const QString& text) {
+  for (const QChar c : text) QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+int ShowMessageDriven(TMsgType face, const QString& title, const QString& text, std::function<void()> drive) {
+  // Polls from the modal loop; the drive runs outside the window's own show handling.
+  QTimer poll;
+  QElapsedTimer waited;
+  waited.start();
+  QObject::connect(&poll, &QTimer::timeout, frmMessage, [&] {
+    const bool shown = frmMessage->isVisible() && AlphaBlendValue(frmMessage) == 255;
+    if (!shown && waited.elapsed() < 5000) return;
+    poll.stop();
+    if (shown) drive();
+    // A drive that stopped early (a failed check) leaves no window waiting for ever.
+    if (frmMessage->isVisible() && !frmMessage->Closing()) frmMessage->btnCloseClick();
+  });
+  poll.start(10);
+  return frmMessage->ShowModalForm(face, title, text);
+}
+
+bool GrayOutShown() {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window->objectName() == QStringLiteral("GrayOutForm") && window->isVisible()) return true;
+  }
+  return false;
+}
 
 RunningServer& MainWindowFixture::Server() { return DemoServer(); }
 

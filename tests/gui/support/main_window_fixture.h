@@ -11,10 +11,12 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 #include "platform/format/format_settings.h"
 #include "running_server.h"
+#include "ui/message_window/message_window.h"
 
 class MainWindowFixture {
  public:
@@ -49,3 +51,14 @@ RunningServer& DemoServer();
 bool ConnectTo(const RunningServer& server);
 // Lets every running tween of the window finish.
 void WaitForTweens();
+// Runs the event loop until the condition holds; false when it did not within the time.
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
+// Types the text into the widget as key presses carrying each character (also letters no
+// Qt key code names, such as Cyrillic ones).
+void TypeText(QWidget* widget, const QString& text);
+// frmMessage->ShowModalForm, with `drive` run once the window has faded in (it answers the
+// window: keys, clicks); the window's result. A window still open when `drive` returns is
+// closed.
+int ShowMessageDriven(TMsgType face, const QString& title, const QString& text, std::function<void()> drive);
+// True while the grey overlay is shown.
+bool GrayOutShown();
