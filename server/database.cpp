@@ -31,16 +31,20 @@ void Statement::Check(int rc) const {
   if (rc != SQLITE_OK) throw SqliteError(rc, sqlite3_errmsg(sqlite3_db_handle(stmt_)));
 }
 
-void Statement::Bind(int index, const SqlValue& value) {
+void Statement::Bind(int index, const SqlValue& value) { BindValue(index, value, SQLITE_TRANSIENT); }
+
+void Statement::BindUncopied(int index, const SqlValue& value) { BindValue(index, value, SQLITE_STATIC); }
+
+void Statement::BindValue(int index, const SqlValue& value, sqlite3_destructor_type keep) {
   switch (value.Type) {
     case SqlValue::Kind::Null: Check(sqlite3_bind_null(stmt_, index)); break;
     case SqlValue::Kind::Integer: Check(sqlite3_bind_int64(stmt_, index, value.Integer)); break;
     case SqlValue::Kind::Real: Check(sqlite3_bind_double(stmt_, index, value.Real)); break;
     case SqlValue::Kind::Text:
-      Check(sqlite3_bind_text64(stmt_, index, value.Bytes.data(), value.Bytes.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
+      Check(sqlite3_bind_text64(stmt_, index, value.Bytes.data(), value.Bytes.size(), keep, SQLITE_UTF8));
       break;
     case SqlValue::Kind::Blob:
-      Check(sqlite3_bind_blob64(stmt_, index, value.Bytes.data(), value.Bytes.size(), SQLITE_TRANSIENT));
+      Check(sqlite3_bind_blob64(stmt_, index, value.Bytes.data(), value.Bytes.size(), keep));
       break;
   }
 }
@@ -83,6 +87,9 @@ std::string_view Statement::ColumnText(int column) const {
 }
 
 Database::Database(const std::string& path) : authorizer_(std::make_unique<SqlAuthorizer>()) {
+  // No memory statistics: they take a global lock at every allocation of every connection. Only
+  // possible before SQLite's first use; later calls change nothing.
+  [[maybe_unused]] static const int memoryStatistics = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
   const int rc = sqlite3_open_v2(path.c_str(), &db_,
                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {

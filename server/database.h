@@ -40,6 +40,9 @@ class Statement {
 
   // 1-based index.
   void Bind(int index, const SqlValue& value);
+  // Binds without copying a text or BLOB: `value` must stay unchanged until the statement is
+  // reset (a CachedStatement is when it goes back).
+  void BindUncopied(int index, const SqlValue& value);
   void Bind(int index, int64_t value);
   void Bind(int index, std::string_view text);
   // Binds `values` to the statement's nameless "?" placeholders; throws SqliteError when
@@ -57,6 +60,7 @@ class Statement {
 
  private:
   void Check(int rc) const;
+  void BindValue(int index, const SqlValue& value, sqlite3_destructor_type keep);
 
   sqlite3_stmt* stmt_ = nullptr;
 };

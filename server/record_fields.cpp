@@ -40,6 +40,9 @@ SqlValue JsonToSqlValue(const rapidjson::Value& value) {
 RecordFields ReadRecordFields(const rapidjson::Value& object, const TableDef& table) {
   if (!object.IsObject()) throw HttpError(400, {}, "the record is no JSON object");
   RecordFields fields;
+  fields.Values.reserve(object.MemberCount());
+  // Clients send the columns in declaration order: the one after the last found is tried first.
+  size_t next = 0;
   for (const auto& member : object.GetObject()) {
     const std::string_view name(member.name.GetString(), member.name.GetStringLength());
     if (IsIdName(name)) {
@@ -48,8 +51,10 @@ RecordFields ReadRecordFields(const rapidjson::Value& object, const TableDef& ta
       fields.ForcedId = member.value.GetInt64();
       continue;
     }
-    const int index = table.FieldIndex(name);
+    const int index = next < table.Columns.size() && table.Columns[next].Name == name ? static_cast<int>(next)
+                                                                                       : table.FieldIndex(name);
     if (index < 0) throw HttpError(400, {}, "no such column");
+    next = static_cast<size_t>(index) + 1;
     fields.Values.emplace_back(&table.Columns[static_cast<size_t>(index)], JsonToSqlValue(member.value));
   }
   return fields;

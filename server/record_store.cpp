@@ -40,7 +40,7 @@ int64_t InsertRecord(Database& db, int tableIndex, const RecordFields& fields, I
   CachedStatement statement = db.PrepareCached(std::move(sql));
   int index = 1;
   if (fields.ForcedId) statement->Bind(index++, *fields.ForcedId);
-  for (const auto& [column, value] : fields.Values) statement->Bind(index++, value);
+  for (const auto& [column, value] : fields.Values) statement->BindUncopied(index++, value);
   statement->Step();
   if (db.Changes() == 0) return 0;
   return db.LastInsertRowId();
@@ -58,7 +58,7 @@ void UpdateRecord(Database& db, int tableIndex, int64_t id, const RecordFields& 
   sql += " WHERE RowID=?";
   CachedStatement statement = db.PrepareCached(std::move(sql));
   int index = 1;
-  for (const auto& [column, value] : fields.Values) statement->Bind(index++, value);
+  for (const auto& [column, value] : fields.Values) statement->BindUncopied(index++, value);
   statement->Bind(index, id);
   statement->Step();
 }

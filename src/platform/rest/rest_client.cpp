@@ -7,6 +7,7 @@
 #include "platform/format/date_codec.h"
 #include "platform/rest/json_values.h"
 #include "platform/rest/protocol/authentication.h"
+#include "platform/rest/protocol/json_depth.h"
 #include "platform/rest/protocol/sha256.h"
 #include "platform/rest/protocol/url_encoding.h"
 #include "platform/rest/protocol/url_signature.h"
@@ -145,8 +146,7 @@ bool TSQLRestClientURI::AuthenticateLocked(const std::string& userName, const st
   const HttpResponse nonceAnswer = CallLocked(HttpMethod::Get, authUrl, {}, false);
   if (nonceAnswer.Status != 200) return false;
   rapidjson::Document nonceJson;
-  nonceJson.Parse(nonceAnswer.Body.c_str(), nonceAnswer.Body.size());
-  if (nonceJson.HasParseError()) return false;
+  if (!ParseDocumentWithinDepth(nonceAnswer.Body, nonceJson)) return false;
   const std::string serverNonce = StringMember(nonceJson, "result");
   if (serverNonce.empty()) return false;
 
@@ -156,8 +156,7 @@ bool TSQLRestClientURI::AuthenticateLocked(const std::string& userName, const st
       HttpMethod::Get, authUrl + "&Password=" + proof + "&ClientNonce=" + clientNonce, {}, false);
   if (loginAnswer.Status != 200) return false;
   rapidjson::Document login;
-  login.Parse(loginAnswer.Body.c_str(), loginAnswer.Body.size());
-  if (login.HasParseError()) return false;
+  if (!ParseDocumentWithinDepth(loginAnswer.Body, login)) return false;
   const std::string result = StringMember(login, "result");
   const auto sessionId = protocol::SessionIdOfResult(result);
   if (!sessionId || *sessionId <= 1) return false;
@@ -323,8 +322,7 @@ int TSQLRestClientURI::BatchSend(const TSQLRestBatch& batch, std::vector<qint64>
   const HttpResponse response = Call(HttpMethod::Put, TableUrl(batch.Table()) + "/Batch", batch.Body());
   if (response.Status != 200 || !results) return response.Status;
   rapidjson::Document answer;
-  answer.Parse(response.Body.c_str(), response.Body.size());
-  if (answer.HasParseError() || !answer.IsArray()) return response.Status;
+  if (!ParseDocumentWithinDepth(response.Body, answer) || !answer.IsArray()) return response.Status;
   if (answer.Size() == 1 && answer[0].IsString() && std::string_view(answer[0].GetString()) == "OK") {
     results->assign(static_cast<size_t>(batch.Count()), 200);
     return response.Status;

@@ -6,11 +6,10 @@
 
 #include "platform/format/date_codec.h"
 #include "platform/rest/json_values.h"
+#include "platform/rest/protocol/json_depth.h"
 #include "platform/rest/protocol/table_definition.h"
 
 namespace {
-
-constexpr int kMaxSkippedDepth = 64;
 
 bool LooksLikeIsoDateTime(std::string_view text) {
   const bool dateFirst = text.size() >= 10 && text[4] == '-' && text[7] == '-';
@@ -50,7 +49,10 @@ class TSQLTableJSON::Builder : public rapidjson::BaseReaderHandler<rapidjson::UT
   }
 
   bool StartObject() {
-    if (skipping_) return Deeper();
+    if (skipping_) {
+      ++depth_;
+      return true;
+    }
     if (depth_ == 0) {
       layout_ = singleRecord_ ? Layout::Record : Layout::Compact;
     } else if (depth_ == 1 && layout_ == Layout::Expanded) {
@@ -73,7 +75,10 @@ class TSQLTableJSON::Builder : public rapidjson::BaseReaderHandler<rapidjson::UT
   }
 
   bool StartArray() {
-    if (skipping_) return Deeper();
+    if (skipping_) {
+      ++depth_;
+      return true;
+    }
     if (depth_ == 0 && !singleRecord_) {
       layout_ = Layout::Expanded;
     } else if (depth_ == 1 && layout_ == Layout::Compact && member_ == Member::Values && !valuesSeen_) {
@@ -137,11 +142,6 @@ class TSQLTableJSON::Builder : public rapidjson::BaseReaderHandler<rapidjson::UT
     const std::ptrdiff_t offset = text - base_;
     if (offset < 0 || static_cast<uint64_t>(offset) > std::numeric_limits<uint32_t>::max()) return false;
     cell = {static_cast<uint32_t>(offset), length, kind};
-    return true;
-  }
-
-  bool Deeper() {
-    if (++depth_ > kMaxSkippedDepth) return false;
     return true;
   }
 
@@ -233,10 +233,12 @@ std::unique_ptr<TSQLTableJSON> TSQLTableJSON::ParseAs(std::string json, bool sin
   // About one cell for every 16 bytes of a typical list: few reallocations on large answers.
   table->cells_.reserve(table->buffer_.size() / 16);
   Builder builder(base, singleRecord, table->cells_);
+  DepthLimitedHandler<Builder> limited(builder);
   rapidjson::InsituStringStream stream(base);
   rapidjson::Reader reader;
-  constexpr unsigned kFlags = rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag;
-  if (reader.Parse<kFlags>(stream, builder).IsError()) return nullptr;
+  constexpr unsigned kFlags =
+      rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseIterativeFlag;
+  if (reader.Parse<kFlags>(stream, limited).IsError()) return nullptr;
 
   size_t fields = 0;
   size_t rows = 0;

@@ -25,7 +25,7 @@ class TSQLTableJSON {
  public:
   // A list answer in either layout: {"fieldCount":n,"values":[names...,values...],"rowCount":r}
   // (members in any order, names in any case) or [{"name":value,...},...]. Nothing when the
-  // text is not one of them, or the counts do not agree.
+  // text is not one of them, the counts do not agree or it nests deeper than kMaxJsonDepth.
   static std::unique_ptr<TSQLTableJSON> Parse(std::string json);
   // One record object {"ID":17,"Name":"x",...} as a table of one row.
   static std::unique_ptr<TSQLTableJSON> ParseRecord(std::string json);

@@ -12,6 +12,7 @@
 
 #include "platform/format/date_codec.h"
 #include "platform/rest/protocol/authentication.h"
+#include "platform/rest/protocol/json_depth.h"
 #include "platform/rest/protocol/url_encoding.h"
 #include "platform/rest/protocol/url_signature.h"
 #include "platform/rest/rest_client.h"
@@ -256,6 +257,7 @@ TEST_F(RestClientTest, LoginAnswersThatAreNoSessionFail) {
       {"login answered with a new nonce", [](const HttpRequest&) { return FakeServer::Ok(R"({"result":"abcdef"})"); }},
       {"result not text", [](const HttpRequest&) { return FakeServer::Ok(R"({"result":17})"); }},
       {"truncated", [](const HttpRequest&) { return FakeServer::Ok(R"({"result":"15+AB)"); }},
+      {"nested too deep", [](const HttpRequest&) { return FakeServer::Ok("{\"result\":" + std::string(80'000, '[')); }},
   };
   for (const auto& [name, answer] : answers) {
     SCOPED_TRACE(name);
@@ -418,6 +420,13 @@ TEST_F(RestClientTest, BatchBodyAndResults) {
   server_->Answer = [](const HttpRequest&) { return FakeServer::Ok("[\"OK\"]"); };
   EXPECT_EQ(client_->BatchSend(batch, &results), 200);
   EXPECT_EQ(results, (std::vector<qint64>{200, 200, 200}));
+
+  // Answers nested beyond the bound give no results; the client lives on.
+  for (const int depth : {kMaxJsonDepth + 1, 80'000}) {
+    server_->Answer = [depth](const HttpRequest&) { return FakeServer::Ok(std::string(static_cast<size_t>(depth), '[')); };
+    EXPECT_EQ(client_->BatchSend(batch, &results), 200);
+    EXPECT_TRUE(results.empty()) << depth;
+  }
 }
 
 TEST(KeepAlivePeriod, HalfTheTimeoutAtMost1500Seconds) {

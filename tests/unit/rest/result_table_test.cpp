@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/format/date_codec.h"
+#include "platform/rest/protocol/json_depth.h"
 #include "platform/rest/result_table.h"
 
 namespace {
@@ -100,6 +101,21 @@ TEST(ResultTable, RefusesWhatIsNoListAnswer) {
     SCOPED_TRACE(name);
     EXPECT_FALSE(TSQLTableJSON::Parse(json));
   }
+}
+
+TEST(ResultTable, AnswersNestedBeyondTheBoundAreRefused) {
+  // A member the table skips, holding arrays: the answer object is the first level.
+  const auto answer = [](int depth) {
+    return R"({"fieldCount":1,"values":["ID",1],"rowCount":1,"extra":)" + std::string(depth - 1, '[') +
+           std::string(depth - 1, ']') + "}";
+  };
+  const std::vector<std::pair<int, bool>> cases{
+      {2, true}, {kMaxJsonDepth, true}, {kMaxJsonDepth + 1, false}, {80'000, false}};
+  for (const auto& [depth, parsed] : cases) {
+    SCOPED_TRACE(depth);
+    EXPECT_EQ(TSQLTableJSON::Parse(answer(depth)) != nullptr, parsed);
+  }
+  EXPECT_FALSE(TSQLTableJSON::ParseRecord("{\"ID\":1,\"Name\":" + std::string(80'000, '[') + "}"));
 }
 
 TEST(ResultTable, ColumnsFoundWithoutRegardToCase) {

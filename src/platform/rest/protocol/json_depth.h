@@ -3,9 +3,12 @@
 // nest a few levels (a batch: object, array, record, a value's own JSON); the bound keeps a
 // hostile text from exhausting the stack or the time of a parse.
 
-#include <rapidjson/rapidjson.h>
+#include <rapidjson/document.h>
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
 
 #include <cstdint>
+#include <string_view>
 
 inline constexpr int kMaxJsonDepth = 32;
 
@@ -54,3 +57,17 @@ class DepthLimitedHandler {
   int depth_ = 0;
   bool tooDeep_ = false;
 };
+
+// `text` into `document` without recursion; false when it is no JSON or nests too deep.
+inline bool ParseDocumentWithinDepth(std::string_view text, rapidjson::Document& document) {
+  bool parsed = false;
+  auto parse = [&](rapidjson::Document& target) {
+    rapidjson::MemoryStream stream(text.data(), text.size());
+    DepthLimitedHandler<rapidjson::Document> limited(target);
+    rapidjson::Reader reader;
+    parsed = !reader.Parse<rapidjson::kParseIterativeFlag>(stream, limited).IsError();
+    return parsed;
+  };
+  document.Populate(parse);
+  return parsed;
+}
