@@ -5,12 +5,14 @@
 #include "main_window_fixture.h"
 #include "platform/grid/draw_grid.h"
 #include "platform/widgets/edit.h"
+#include "platform/widgets/panel.h"
 #include "platform/widgets/speed_button.h"
 #include "screenshots.h"
 #include "ui/case_list/case_list_page.h"
 #include "ui/case_list/case_search.h"
 #include "ui/main_window/main_window.h"
 #include "ui/sort_menu/sort_menu.h"
+#include "utility/animations.h"
 
 namespace {
 
@@ -32,9 +34,9 @@ class CaseListScreenshots : public QObject {
   void listSortedByNameWithSelection() {
     MainWindowFixture fixture(As(ListData().User));
     QTest::mouseClick(frmMain->btnSort, Qt::LeftButton);
-    WaitForTweens();
+    QTRY_COMPARE(AlphaBlendValue(frmMenuSort), quint8(255));
     QTest::mouseClick(frmMenuSort->btnOrderByFIO, Qt::LeftButton);
-    WaitForTweens();
+    QTRY_VERIFY(!frmMenuSort->isVisible());
     frmMain->caseList->dgList->SetRow(3);
     QVERIFY(!SaveWidgetScreenshot(frmMain, QStringLiteral("case_list")).isEmpty());
   }
@@ -42,19 +44,20 @@ class CaseListScreenshots : public QObject {
   void openSearchPanel() {
     MainWindowFixture fixture(As(ListData().User));
     ToggleSearchPanel(QString());
-    WaitForTweens();
+    QTRY_COMPARE(frmMain->caseList->pnlSearch->y(), ClosedSearchTop());
     DrawGrid* grid = frmMain->caseList->dgList;
     grid->setFocus();
     QTest::sendKeyEvent(QTest::Press, grid, Qt::Key_unknown, QStringLiteral("и"), {});
     QTest::sendKeyEvent(QTest::Release, QApplication::focusWidget(), Qt::Key_unknown, QStringLiteral("и"), {});
-    WaitForTweens();
+    QTRY_COMPARE(frmMain->caseList->pnlSearch->y(), OpenSearchTop());
     QVERIFY(!SaveWidgetScreenshot(frmMain, QStringLiteral("case_list_search")).isEmpty());
   }
 
   void sortMenuUnderItsButton() {
     MainWindowFixture fixture(As(ListData().User));
     QTest::mouseClick(frmMain->btnSort, Qt::LeftButton);
-    WaitForTweens();
+    QTRY_COMPARE(frmMenuSort->y(), frmMain->geometry().y() + 128);
+    QTRY_COMPARE(AlphaBlendValue(frmMenuSort), quint8(255));
     QVERIFY(!SaveScreenScreenshot(QStringLiteral("sort_menu")).isEmpty());
   }
 

@@ -100,7 +100,7 @@ void TypeInSearch(const QString& text) {
 // The search panel raised from its start position to the closed one.
 void CloseSearchPanel() {
   if (Page().pnlSearch->y() != ClosedSearchTop()) ToggleSearchPanel(QString());
-  WaitForTweens();
+  QTest::qWaitFor([] { return Page().pnlSearch->y() == ClosedSearchTop(); });
 }
 
 QColor ColourOfRow(const QImage& image, int gridRow) {
@@ -467,12 +467,10 @@ void CaseListTest::search() {
   QCOMPARE(SelectedCase(), selected >= 0 ? selected : caseBefore);
   if (selected < 0) QCOMPARE(Page().dgList->Row(), rowBefore);
 
-  WaitForTweens();
-  QCOMPARE(Page().pnlSearch->y(), OpenSearchTop());
+  QTRY_COMPARE(Page().pnlSearch->y(), OpenSearchTop());
   QTest::keyClick(Page().edtSearch, Qt::Key_Escape);
   QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Page().dgList));
-  WaitForTweens();
-  QCOMPARE(Page().pnlSearch->y(), ClosedSearchTop());
+  QTRY_COMPARE(Page().pnlSearch->y(), ClosedSearchTop());
 }
 
 void CaseListTest::numberErrorShownOncePerText() {
@@ -491,7 +489,7 @@ void CaseListTest::numberErrorShownOncePerText() {
   QCOMPARE(errors.Messages().size(), qsizetype(2));
   // Control characters typed in the grid open the search empty.
   QTest::keyClick(Page().edtSearch, Qt::Key_Escape);
-  WaitForTweens();
+  QTRY_COMPARE(Page().pnlSearch->y(), ClosedSearchTop());
   TypeInGrid(QChar(8));
   QCOMPARE(Page().edtSearch->Text(), QString());
   QCOMPARE(errors.Messages().size(), qsizetype(2));
@@ -549,18 +547,16 @@ void CaseListTest::sortMenu() {
     QTest::mouseClick(frmMain->btnSort, Qt::LeftButton);
     QVERIFY(frmMain->btnSort->Down());
     QVERIFY(menu->isVisible());
-    WaitForTweens();
-    QCOMPARE(AlphaBlendValue(menu), quint8(255));
+    QTRY_COMPARE(AlphaBlendValue(menu), quint8(255));
     const QRect window = frmMain->geometry();
-    QCOMPARE(menu->y(), window.y() + 128);
+    QTRY_COMPARE(menu->y(), window.y() + 128);
     QCOMPARE(menu->x(), window.x() + frmMain->btnSort->mapTo(frmMain, QPoint(0, 0)).x() +
                             frmMain->btnSort->width() / 2 - menu->width() / 2 + 5);
     QTest::mouseClick(menu->OrderButton(tag), Qt::LeftButton);
     QVERIFY(!frmMain->btnSort->Down());
-    WaitForTweens();
-    QCOMPARE(AlphaBlendValue(menu), quint8(0));
-    QVERIFY(!menu->isVisible());
-    QCOMPARE(menu->y(), frmMain->geometry().y() + 115);
+    QTRY_COMPARE(AlphaBlendValue(menu), quint8(0));
+    QTRY_VERIFY(!menu->isVisible());
+    QTRY_COMPARE(menu->y(), frmMain->geometry().y() + 115);
   }
   QCOMPARE(OrderByClause, clause);
   for (int tag = 0; tag < 4; ++tag) {
