@@ -2,6 +2,9 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QTest>
 
 #include "list_test_data.h"
@@ -17,6 +20,7 @@
 #include "platform/widgets/speed_button.h"
 #include "records/connection.h"
 #include "records/record_types.h"
+#include "ui/case_edit/case_edit_pages.h"
 #include "ui/case_list/case_list_loading.h"
 #include "ui/case_list/case_list_page.h"
 #include "ui/case_list/case_search.h"
@@ -149,6 +153,7 @@ class CaseListTest : public QObject {
   void coloursByRule();
   void emptyMO();
   void headerSortReordersTheTableItself();
+  void deleteActsOnTheSortedRow();
   void search_data();
   void search();
   void numberErrorShownOncePerText();
@@ -388,10 +393,48 @@ void CaseListTest::headerSortReordersTheTableItself() {
   QCOMPARE(TSQLRecs::GetCurrent(Page().dgList->Row())->ID, ListData().Cases[Immunoglobulin]);
   QCOMPARE(Connection().CaseListTable->RowFromID(ListData().Cases[Vaccination]), 6);
   CloseSearchPanel();
+  QTest::mouseClick(frmMain->btnEdit, Qt::LeftButton);
+  QCOMPARE(frmMain->pcMain->ActivePage(), frmMain->tsDataPat);
+  QCOMPARE(frmMain->caseEdit->cbbFam->Text(), QStringLiteral("ПЕТРОВ"));
+  QCOMPARE(frmMain->caseEdit->cbbIm->Text(), QStringLiteral("ОЛЕГ"));
+  ClientCancelClick();
+  QCOMPARE(ListIds(), CasesOf({PlainA, HumanDisease, TickDisease, LabTest, Immunoglobulin, Vaccination, PlainB}));
+  QCOMPARE(Page().dgList->Row(), 5);
   TypeInGrid(u'С');
   TypeInSearch(QStringLiteral("ИДОРОВ"));
   QCOMPARE(SelectedCase(), int(Vaccination));
   QCOMPARE(Page().dgList->Row(), 6);
+}
+
+void CaseListTest::deleteActsOnTheSortedRow() {
+  MainWindowFixture fixture(As(ListData().User));
+  TSQLRecs extra;
+  extra.MO = static_cast<qint32>(ListData().MO);
+  extra.Fam = QStringLiteral("ЮДИН");
+  extra.Im = QStringLiteral("ЮРИЙ");
+  extra.Sex = SexMale;
+  const qint64 extraId = Connection().RestClient->Add(extra);
+  QVERIFY(extraId != 0);
+  Load(QStringLiteral("Все года"), 0, kAscById);
+  QCOMPARE(ListIds().size(), qsizetype(8));
+  QCOMPARE(ListIds().last(), extraId);
+
+  Page().listGrid->SortChange(1);
+  Page().listGrid->SortChange(1);
+  QCOMPARE(ListIds().mid(0, 2), (Ids{ListData().Cases[PlainB], extraId}));
+  Page().dgList->SetRow(2);
+  // Answers the question of the deletion with Yes.
+  QTimer::singleShot(0, [] {
+    QTRY_VERIFY(QApplication::activeModalWidget());
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    QVERIFY(box);
+    box->button(QMessageBox::Yes)->click();
+  });
+  CurrentMode = 1;
+  Page().dgList->setFocus();
+  QTest::keyClick(Page().dgList, Qt::Key_Delete);
+  QCOMPARE(ListIds(), CasesOf({HumanDisease, TickDisease, LabTest, Immunoglobulin, Vaccination, PlainA, PlainB}));
+  QCOMPARE(Page().dgList->Row(), 2);
 }
 
 void CaseListTest::search_data() {
