@@ -102,6 +102,21 @@ void ReportTest::ExpectOutcomes(const QString& reportName, const std::function<Q
     EXPECT_EQ(ExportedFiles(), QStringList());
   }
   {
+    SCOPED_TRACE(report + ": template damaged");
+    const QString templateFile = TemplateFileName(reportName);
+    const QString kept = templateFile + QStringLiteral(".kept");
+    ASSERT_TRUE(QFile::rename(templateFile, kept));
+    QFile damaged(templateFile);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("no workbook");
+    damaged.close();
+    const Result result = run(dataBegin, dataEnd);
+    EXPECT_TRUE(QFile::remove(templateFile) && QFile::rename(kept, templateFile));
+    EXPECT_EQ(result.fileName, QString());
+    EXPECT_TRUE(result.error.contains(reportName)) << result.error.toStdString();
+    EXPECT_EQ(ExportedFiles(), QStringList());
+  }
+  {
     SCOPED_TRACE(report + ": read-only export folder");
     // /proc takes no files, also from root, whom the folder's mode does not stop.
     const QString readOnly = files_->filePath(QStringLiteral("read-only")) + u'/';

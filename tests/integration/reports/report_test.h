@@ -30,8 +30,8 @@ class ReportTest : public ConnectedTest {
 
   // The outcomes of one report, built by `build` for a period: an empty period gives no file
   // (or, with `emptyPeriodSavesTemplate`, the saved template); a deleted template gives no
-  // file after its message; a read-only export folder and a stopped server give an error
-  // that names the output file or the report, and no file. `dataBegin`..`dataEnd` must hold
+  // file after its message; a damaged template, a read-only export folder and a stopped server give an error
+  // that names the report (the output file for the folder), and no file. `dataBegin`..`dataEnd` must hold
   // rows of the report.
   void ExpectOutcomes(const QString& reportName, const std::function<QString(TDateTime, TDateTime)>& build,
                       TDateTime dataBegin, TDateTime dataEnd, bool emptyPeriodSavesTemplate);

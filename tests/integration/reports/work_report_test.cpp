@@ -28,17 +28,21 @@ TEST_F(WorkReportTest, MarksAndCaseCountsOfEveryMO) {
   AddWorkMark(userMO_, 1, At(2024, 5, 5), At(2024, 4, 28, 8, 0));
   for (int i = 0; i < 3; ++i)
     AddCase(Case(QStringLiteral("Гость%1").arg(i), At(2024, 5, 4, 10 + i, 0)), otherMO_, At(2024, 5, 4, 12, 0));
+  TSQLRecs notSeen = Case(QStringLiteral("Без обращения"), At(2024, 5, 6));
+  notSeen.DateObr = 0;
+  AddCase(notSeen, otherMO_, At(2024, 5, 6, 12, 0));
   LogInAsUser();
 
   const QString fileName = Build(MayBegin, MayEnd);
   ASSERT_EQ(fileName, OutputFileName(WorkReportName));
   WrittenWorkbook book(fileName);
   ASSERT_TRUE(book.ok()) << book.error().toStdString();
-  ASSERT_EQ(book.LastRow(), 3);
+  ASSERT_EQ(book.LastRow(), 4);
   std::set<std::tuple<QString, double, QString>> rows;
-  for (int row = 2; row <= 3; ++row) {
+  for (int row = 2; row <= 4; ++row) {
+    // A day, or nothing for the cases without a visit date.
     const WrittenCell day = book.Cell(row, 2);
-    EXPECT_EQ(day.Value.typeId(), QMetaType::Double) << "row " << row;
+    if (day.Value.isValid()) EXPECT_EQ(day.Value.typeId(), QMetaType::Double) << "row " << row;
     EXPECT_TRUE(day.NumberFormat.contains(QStringLiteral("DD"), Qt::CaseInsensitive)) << day.NumberFormat.toStdString();
     const WrittenCell mark = book.Cell(row, 3);
     EXPECT_EQ(mark.Value.typeId(), QMetaType::QString) << "row " << row;
@@ -48,7 +52,8 @@ TEST_F(WorkReportTest, MarksAndCaseCountsOfEveryMO) {
   }
   EXPECT_EQ(rows, (std::set<std::tuple<QString, double, QString>>{
                       {userMOName_, At(2024, 5, 3), QStringLiteral("УКУШЕННЫЕ ОТСУТСТВУЮТ")},
-                      {otherMOName_, At(2024, 5, 4), QStringLiteral("3")}}));
+                      {otherMOName_, At(2024, 5, 4), QStringLiteral("3")},
+                      {otherMOName_, 0, QStringLiteral("1")}}));
 }
 
 TEST_F(WorkReportTest, Outcomes) {
