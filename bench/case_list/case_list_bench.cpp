@@ -35,6 +35,8 @@
 #include "ui/case_list/case_search.h"
 #include "ui/main_window/client_app.h"
 #include "ui/main_window/main_window.h"
+#include "ui/message_window/message_window.h"
+#include "ui/sort_menu/sort_menu.h"
 
 namespace {
 
@@ -270,12 +272,15 @@ void Run() {
     std::printf("search key release \"%s\": %.3f s (median of %d)\n", text.toUtf8().constData(), Median(times), kRuns);
   }
   delete frmMain;
+  frmMenuSort = nullptr;
+  FreeMessageWindows();
   FreeClientObjects();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   try {
