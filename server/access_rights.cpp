@@ -61,3 +61,7 @@ bool AccessRights::Allows(TableRight right, int tableIndex) const {
   if (tableIndex < 1 || tableIndex > kMaxTables) return false;
   return tables_[static_cast<int>(right)].test(static_cast<size_t>(tableIndex));
 }
+
+std::string AccessRights::ReadKey() const {
+  return (Has(kSelectWithoutTable) ? "+" : "-") + tables_[static_cast<int>(TableRight::Read)].to_string();
+}

@@ -25,6 +25,9 @@ class AccessRights {
   bool Has(uint32_t flag) const { return (flags_ & flag) != 0; }
   // `tableIndex` is the 1-based index of the table in the model.
   bool Allows(TableRight right, int tableIndex) const;
+  // The part of the rights a list query depends on (the tables it may read, and whether it may
+  // read other tables), as text: equal texts, equal decisions.
+  std::string ReadKey() const;
 
  private:
   static constexpr int kMaxTables = 256;

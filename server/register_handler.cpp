@@ -25,10 +25,10 @@ HttpResponse ErrorAnswer(const HttpError& error) {
 HttpResponse ServeSql(Database& db, ServerState& state, const Session& session, const HttpRequest& request,
                       const Route& route) {
   if (request.Method == "GET") {
-    if (!request.Body.empty()) return RunListQuery(db, session, request.Body, state.Settings.ListLayout);
+    if (!request.Body.empty()) return RunListQuery(db, state, session, request.Body);
     if (session.Rights.Has(AccessRights::kSqlInUrl)) {
       if (const auto sql = QueryParameters(route.Query).Get("sql")) {
-        return RunListQuery(db, session, *sql, state.Settings.ListLayout);
+        return RunListQuery(db, state, session, *sql);
       }
     }
     throw HttpError(400, {}, "no SQL");

@@ -1,9 +1,11 @@
 #pragma once
-// What all workers share: the settings, the sessions, the server nonce and the write lock.
+// What all workers share: the settings, the sessions, the server nonce, the write lock and the
+// list cache.
 
 #include <chrono>
 #include <string>
 
+#include "list_cache.h"
 #include "login_throttle.h"
 #include "result_table.h"
 #include "server_nonce.h"
@@ -27,6 +29,7 @@ struct ServerState {
   ServerNonce Nonce;
   WriteGate Writes;
   LoginThrottle Logins;
+  ListCache Lists;
 };
 
 // Reported in the login answer.

@@ -2,17 +2,37 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <array>
 #include <string_view>
 
 #include "model_tables.h"
 #include "mo_write_scope.h"
 #include "records/record_schema.h"
 
+namespace {
+
+// Built-in functions whose result depends on their arguments alone. The date and time
+// functions are not among them: 'now' reads the clock.
+constexpr std::array<std::string_view, 36> kStableFunctions{
+    "abs",    "avg",   "char",     "coalesce", "count",  "format",    "glob",   "group_concat", "hex",
+    "ifnull", "iif",   "instr",    "length",   "like",   "likely",    "lower",  "ltrim",        "max",
+    "min",    "nullif", "printf",  "quote",    "replace", "round",    "rtrim",  "sign",         "string_agg",
+    "substr", "substring", "sum",  "total",    "trim",   "typeof",    "unicode", "unlikely",    "upper"};
+
+bool IsStableFunction(std::string_view name) {
+  return std::any_of(kStableFunctions.begin(), kStableFunctions.end(),
+                     [&](std::string_view stable) { return EqualsIgnoringAsciiCase(stable, name); });
+}
+
+}  // namespace
+
 void SqlAuthorizer::ForSession(const AccessRights& rights, SqlPurpose purpose, bool ownMOOnly) {
   rights_ = &rights;
   purpose_ = purpose;
   ownMOOnly_ = ownMOOnly;
   readDenied_ = readsModelTable_ = false;
+  stableFunctions_ = true;
 }
 
 void SqlAuthorizer::ForServer() { rights_ = nullptr; }
@@ -38,6 +58,7 @@ int SqlAuthorizer::Decide(int action, const char* first, const char* second) {
       if (EqualsIgnoringAsciiCase(name, "load_extension") || EqualsIgnoringAsciiCase(name, "fts3_tokenizer")) {
         return SQLITE_DENY;
       }
+      if (!IsStableFunction(name)) stableFunctions_ = false;
       return SQLITE_OK;
     }
     case SQLITE_READ: {

@@ -20,6 +20,9 @@ class SqlAuthorizer {
   // What the last session statement prepared was refused or did.
   bool ReadDenied() const { return readDenied_; }
   bool ReadsModelTable() const { return readsModelTable_; }
+  // Whether the statement calls only functions whose result depends on their arguments alone
+  // (no clock, no random numbers, no counters of the connection).
+  bool CallsOnlyStableFunctions() const { return stableFunctions_; }
 
   // The sqlite3_set_authorizer callback; `self` is the SqlAuthorizer.
   static int Callback(void* self, int action, const char* first, const char* second, const char* database,
@@ -34,4 +37,5 @@ class SqlAuthorizer {
   bool ownMOOnly_ = false;
   bool readDenied_ = false;
   bool readsModelTable_ = false;
+  bool stableFunctions_ = true;
 };

@@ -1,5 +1,7 @@
 #include "sql_services.h"
 
+#include <memory>
+
 #include "http_error.h"
 #include "mo_write_scope.h"
 
@@ -17,6 +19,7 @@ HttpError RunFailure(const SqliteError& error, int failureStatus) {
 struct PreparedSql {
   Statement Stmt;
   std::vector<SqlValue> Parameters;
+  bool StableResult = false;  // its result depends on the data alone
 };
 
 // The single statement of a session's SQL with its inline parameters extracted. Throws
@@ -26,7 +29,7 @@ PreparedSql PrepareSessionSql(Database& db, const Session& session, std::string_
                               int failureStatus, bool ownMOOnly = false) {
   ExtractedSql extracted = ExtractInlineParameters(sql);
   if (extracted.Sql.find('\0') != std::string::npos) throw HttpError(failureStatus, {}, "NUL byte in the SQL text");
-  PreparedSql prepared{Statement(), std::move(extracted.Parameters)};
+  PreparedSql prepared{Statement(), std::move(extracted.Parameters), false};
   std::string_view tail;
   try {
     prepared.Stmt = db.PrepareForSession(extracted.Sql, session.Rights, purpose, tail, ownMOOnly);
@@ -39,6 +42,7 @@ PreparedSql PrepareSessionSql(Database& db, const Session& session, std::string_
       purpose == SqlPurpose::ListQuery) {
     throw HttpError(405, {}, "select without table");
   }
+  prepared.StableResult = db.Authorizer().CallsOnlyStableFunctions();
   std::string_view rest;
   try {
     if (db.PrepareForSession(tail, session.Rights, purpose, rest, ownMOOnly)) {
@@ -52,19 +56,28 @@ PreparedSql PrepareSessionSql(Database& db, const Session& session, std::string_
 
 }  // namespace
 
-HttpResponse RunListQuery(Database& db, const Session& session, std::string_view sql, ResultLayout layout) {
+HttpResponse RunListQuery(Database& db, ServerState& state, const Session& session, std::string_view sql) {
   if (IsBlank(sql)) throw HttpError(400, {}, "no SQL");
+  const ResultLayout layout = state.Settings.ListLayout;
+  std::string key = ListCache::Key(sql, session.Rights, layout);
+  const uint64_t epoch = state.Writes.Epoch();
+  HttpResponse response;
+  // A write that started since the look-up may have committed: the kept answer is then not used.
+  if (const auto kept = state.Lists.Find(key, epoch); kept && state.Writes.Epoch() == epoch) {
+    response.Body = *kept;
+    return response;
+  }
   PreparedSql prepared = PrepareSessionSql(db, session, sql, SqlPurpose::ListQuery, 400);
   if (!sqlite3_stmt_readonly(prepared.Stmt.Handle()) || prepared.Stmt.ColumnCount() == 0) {
     throw HttpError(400, {}, "not a read-only query");
   }
-  HttpResponse response;
   try {
     prepared.Stmt.BindAll(prepared.Parameters);
     response.Body = WriteResultTable(prepared.Stmt, layout);
   } catch (const SqliteError& error) {
     throw RunFailure(error, 400);
   }
+  if (prepared.StableResult) state.Lists.Store(std::move(key), epoch, std::make_shared<const std::string>(response.Body));
   return response;
 }
 

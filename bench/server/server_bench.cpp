@@ -1,7 +1,7 @@
 // Measures register-server on a loopback port: the case list of one MO with 100 000 cases in
-// both list layouts (wall time seen by the client, time the server logged, MB/s), 100 000
-// cases added by the MO's user in batches of 1 000, and adds per second by one client and by
-// eight clients at once. Prints the figures.
+// both list layouts, after a write and repeated (wall time seen by the client, time the server
+// logged, MB/s), 100 000 cases added by the MO's user in batches of 1 000, and adds per second
+// by one client and by eight clients at once. Prints the figures.
 
 #include <algorithm>
 #include <chrono>
@@ -114,25 +114,33 @@ void MeasureList(const char* layout, const std::vector<std::string>& serverArgum
 
   ProtocolTestClient user(server.Host(), server.Port());
   Require(user.Login(kUser, kPassword).Status == 200, "user login");
-  std::vector<double> wall;
-  std::vector<double> logged;
+  // Each run first after a write (the list cache is empty), then repeated at once.
+  std::vector<double> wall[2];
+  std::vector<double> logged[2];
   size_t bytes = 0;
   for (int run = 0; run < kListRuns; ++run) {
-    const auto start = Clock::now();
-    const auto answer = user.Call("GET", "root", CaseListSql(mo));
-    wall.push_back(Seconds(Clock::now() - start));
-    Require(answer.Status == 200, "case list: " + answer.Body.substr(0, 200));
-    bytes = answer.Body.size();
-    logged.push_back(LoggedMilliseconds(server.LogPath()) / 1000);
+    Require(user.Call("POST", "root/MestoUkusa", "{\"Name\":\"run\"}").Status == 201, "write between runs");
+    for (int repeated = 0; repeated < 2; ++repeated) {
+      const auto start = Clock::now();
+      const auto answer = user.Call("GET", "root", CaseListSql(mo));
+      wall[repeated].push_back(Seconds(Clock::now() - start));
+      Require(answer.Status == 200, "case list: " + answer.Body.substr(0, 200));
+      bytes = answer.Body.size();
+      logged[repeated].push_back(LoggedMilliseconds(server.LogPath()) / 1000);
+    }
   }
-  std::sort(wall.begin(), wall.end());
-  std::sort(logged.begin(), logged.end());
-  const double medianWall = wall[wall.size() / 2];
-  const double medianServer = logged[logged.size() / 2];
-  std::printf("case list, %s layout: %d rows, %.1f MB; server %.3f s (%.0f MB/s), client %.3f s (%.0f MB/s),"
-              " medians of %d; filled by batches in %.1f s (%.0f rows/s)\n",
-              layout, kCases, bytes / 1e6, medianServer, bytes / 1e6 / medianServer, medianWall,
-              bytes / 1e6 / medianWall, kListRuns, fillSeconds, kCases / fillSeconds);
+  for (int repeated = 0; repeated < 2; ++repeated) {
+    std::sort(wall[repeated].begin(), wall[repeated].end());
+    std::sort(logged[repeated].begin(), logged[repeated].end());
+    const double medianWall = wall[repeated][kListRuns / 2];
+    const double medianServer = logged[repeated][kListRuns / 2];
+    std::printf("case list, %s layout, %s: %d rows, %.1f MB; server %.3f s (%.0f MB/s), client %.3f s (%.0f MB/s),"
+                " medians of %d\n",
+                layout, repeated ? "repeated" : "after a write", kCases, bytes / 1e6, medianServer,
+                bytes / 1e6 / medianServer, medianWall, bytes / 1e6 / medianWall, kListRuns);
+  }
+  std::printf("case list, %s layout: filled by batches of %d in %.1f s (%.0f rows/s)\n", layout, kBatchRows,
+              fillSeconds, kCases / fillSeconds);
 }
 
 void MeasureBatches() {
