@@ -1,18 +1,15 @@
 #include "ui/case_edit/case_messages.h"
 
-#include <QMessageBox>
+#include "ui/message_window/message_window.h"
 
-void ShowCaseError(const QString& text) {
-  QMessageBox::critical(nullptr, QStringLiteral("Ошибка!"), text);
-}
+void ShowCaseError(const QString& text) { frmMessage->ShowModalForm(msgtError, QStringLiteral("Ошибка!"), text); }
 
 bool ShowInvalidCaseMessage() {
-  QMessageBox::warning(nullptr, QStringLiteral("Внимание"), QStringLiteral("Все поля должны быть верно заполнены"));
-  return true;
+  return frmMessage->ShowModalForm(msgtError, QStringLiteral("Внимание"),
+                                   QStringLiteral("Все поля должны быть верно заполнены")) == 2;
 }
 
 bool ConfirmCaseDeletion() {
-  return QMessageBox::question(nullptr, QStringLiteral("Удаление записи"),
-                               QStringLiteral("Вы действительно хотите удалить выбранную запись?")) ==
-         QMessageBox::Yes;
+  return frmMessage->ShowModalForm(msgtButton, QStringLiteral("Удаление записи"),
+                                   QStringLiteral("Вы действительно хотите удалить выбранную запись?")) == 1;
 }
