@@ -5,7 +5,4 @@
 #include "ui/case_list/case_list_page.h"
 #include "ui/main_window/main_window.h"
 
-std::unique_ptr<TSQLRecs> SelectedCase() {
-  const auto* grid = qobject_cast<const DrawGrid*>(frmMain->caseList->dgList);
-  return TSQLRecs::GetCurrent(grid ? grid->Row() : 0);
-}
+std::unique_ptr<TSQLRecs> SelectedCase() { return TSQLRecs::GetCurrent(frmMain->caseList->dgList->Row()); }

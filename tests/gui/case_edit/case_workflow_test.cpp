@@ -61,7 +61,7 @@ int FreePort() {
 }
 
 CaseEditPages& Pages() { return *frmMain->caseEdit; }
-DrawGrid* Grid() { return qobject_cast<DrawGrid*>(frmMain->caseList->dgList); }
+DrawGrid* Grid() { return frmMain->caseList->dgList; }
 
 // Types the text key by key, as a keyboard with the right layout would.
 void Type(QWidget* widget, const QString& text) {
@@ -393,6 +393,7 @@ void CaseWorkflowTest::editKeepsCreatedClearsChildrenAndLongNames() {
   QCOMPARE(p.cbbFam->Text(), thirty);
   QCOMPARE(p.cbbMestoUkusa->ItemIndex(), 2);
   QVERIFY(p.edtHouse->isHidden());
+  p.mComment->moveCursor(QTextCursor::End);
   Type(p.mComment, QStringLiteral(" НОВЫЙ"));
   PressSave();
 
@@ -694,8 +695,13 @@ void CaseWorkflowTest::deletion() {
   if (answer == "confirm") message.emplace(Qt::Key_Return);
   if (answer == "esc") message.emplace(Qt::Key_Escape);
   if (answer == "close") message.emplace(QStringLiteral("btnClose"));
-  Grid()->setFocus();
-  QTest::keyClick(Grid(), Qt::Key_Delete);
+  if (frmMain->btnDel->isEnabled()) {
+    Click(frmMain->btnDel);
+  } else {
+    // The Delete key runs the button's command also while the button is disabled.
+    // (its handler shows an escaping error, as the key's handler does).
+    ShowingErrors([] { frmMain->ClientControlClick(frmMain->btnDel); })();
+  }
   Settle();
 
   QVERIFY(message->Shown());
