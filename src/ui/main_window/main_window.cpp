@@ -102,6 +102,8 @@ void TfrmMain::BuildTitleBar() {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
+  // The window takes the work area of its screen, however small; the pages fit into it.
+  layout->setSizeConstraint(QLayout::SetNoConstraint);
 
   pnlTitle = NewPanel(this, "pnlTitle", kTitleListColor);
   pnlTitle->setFixedHeight(65);

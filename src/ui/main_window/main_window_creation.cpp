@@ -23,8 +23,8 @@
 #include "ui/case_edit/case_validation.h"
 #include "ui/case_list/case_list_loading.h"
 #include "ui/case_list/case_list_page.h"
+#include "ui/case_list/case_search.h"
 #include "ui/main_window/client_app.h"
-#include "ui/main_window/frame_style.h"
 #include "ui/main_window/main_window.h"
 #include "ui/message_window/message_window.h"
 #include "ui/period_frame/period_frame.h"
@@ -67,14 +67,16 @@ void ActivateLayouts(QWidget* widget) {
   for (QWidget* child : widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) ActivateLayouts(child);
 }
 
-// Search panel below the visible part of the list page, menu panel beyond the right edge.
-void ParkPanels(bool menuShown) {
+// The search panel below the visible part of the list page.
+void ParkSearchPanel() {
+  QWidget* search = frmMain->caseList->pnlSearch;
+  search->move(search->x(), ClosedSearchTop());
+}
+
+// The menu panel beyond the right edge, or shown at the right edge.
+void ParkMenu(bool shown) {
   TfrmMain& f = *frmMain;
-  ActivateLayouts(&f);
-  if (f.caseList->pnlSearch) {
-    f.caseList->pnlSearch->move(f.caseList->pnlSearch->x(), f.pcMain->height() - kMainTabHeight);
-  }
-  f.pnlMenu->setGeometry(menuShown ? MenuShownLeft() : MenuHiddenLeft(), f.pnlMenu->y(), f.pnlMenu->width(),
+  f.pnlMenu->setGeometry(shown ? MenuShownLeft() : MenuHiddenLeft(), f.pnlMenu->y(), f.pnlMenu->width(),
                          f.pcMain->height() + 5);
 }
 
@@ -153,7 +155,9 @@ void InitListPage() {
   TfrmMain& f = *frmMain;
   LoadCaseList();
   EnableListButtons(Connection().CaseListTable.get(), f.btnEdit, f.btnDel);
-  ParkPanels(false);
+  ActivateLayouts(&f);
+  ParkSearchPanel();
+  ParkMenu(false);
   FilterCaptions = {QStringLiteral("Все категории"),
                     QStringLiteral("Имеют заболевание"),
                     QStringLiteral("Клещ имеет заболевание"),
@@ -173,9 +177,12 @@ void FitToWorkArea() {
   if (f.geometry() == area) return;
   const bool menuHidden = f.pnlMenu->x() == MenuHiddenLeft();
   const bool menuResting = menuHidden || f.pnlMenu->x() == MenuShownLeft();
+  const bool searchClosed = f.caseList->pnlSearch->y() == ClosedSearchTop();
   f.setGeometry(area);
-  // A resting menu and the search panel move with the new size, so the menu button keeps working.
-  if (menuResting) ParkPanels(!menuHidden);
+  ActivateLayouts(&f);
+  // Resting panels move with the new size, so the menu button and the search keep working.
+  if (menuResting) ParkMenu(!menuHidden);
+  if (searchClosed) ParkSearchPanel();
 }
 
 void ClientActivate() {

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QLabel>
-#include <QTimer>
+#include <QScreen>
+#include <QWindow>
 #include <QTableView>
 #include <QTest>
 
@@ -12,7 +13,14 @@
 #include "ui/case_list/case_list_page.h"
 #include "ui/main_window/client_app.h"
 #include "ui/main_window/main_window.h"
+#include "platform/widgets/combo_box.h"
+#include "platform/widgets/edit.h"
+#include "records/app_constants.h"
+#include "records/client_settings.h"
+#include "records/server_options.h"
 #include "ui/report_pages/report_pages.h"
+#include "ui/settings/settings_page.h"
+#include "utility/animations.h"
 
 namespace {
 
@@ -26,6 +34,14 @@ QStringList VisibleTabs() {
 
 quint32 Bgr(const Panel* panel) { return ColorToBgr(panel->Color()); }
 
+bool MenuHidden() { return frmMain->pnlMenu->x() == MenuHiddenLeft(); }
+bool MenuShown() { return frmMain->pnlMenu->x() == MenuShownLeft(); }
+
+void OpenMenu() {
+  ToggleMenu();
+  WaitForTweens();
+}
+
 }  // namespace
 
 class MainWindowTest : public QObject {
@@ -36,6 +52,12 @@ class MainWindowTest : public QObject {
 
   void commands_data();
   void commands();
+  void keys_data();
+  void keys();
+  void menuSlides();
+  void titleAndYear_data();
+  void titleAndYear();
+  void screens();
 };
 
 void MainWindowTest::commands_data() {
@@ -71,7 +93,7 @@ void MainWindowTest::commands() {
   QVERIFY(appTitle.startsWith(QStringLiteral("Орвиста v1.97, ")));
 
   // The deletion asks first: Esc answers no.
-  if (command == 2) QTimer::singleShot(300, [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape); });
+  MessageAnswerer answerer;
   RunCommand(quint8(command));
   WaitForTweens();
 
@@ -101,6 +123,197 @@ void MainWindowTest::commands() {
   QVERIFY(!frmMain->pnlSaveHolder->isVisible());
   QVERIFY(!frmMain->btnSave->isEnabled());
   QCOMPARE(CurrentMode, quint8(command));
+}
+
+void MainWindowTest::keys_data() {
+  QTest::addColumn<int>("startCommand");  // -1: the list page
+  QTest::addColumn<QString>("focus");     // "grid", "search" or "" (left alone)
+  QTest::addColumn<bool>("menuOpen");
+  QTest::addColumn<int>("key");
+  QTest::addColumn<int>("modifiers");
+  QTest::addColumn<QString>("page");  // the active page after the key; empty: not checked
+  QTest::addColumn<int>("mode");
+  QTest::addColumn<QString>("focusAfter");  // empty: not checked
+
+  const int none = Qt::NoModifier;
+  const int unchanged = 11;
+  QTest::newRow("Esc, list, menu open") << -1 << "grid" << true << int(Qt::Key_Escape) << none << "tsList"
+                                        << unchanged << "";
+  QTest::newRow("Esc in the search edit") << -1 << "search" << false << int(Qt::Key_Escape) << none << "tsList"
+                                          << unchanged << "dgList";
+  QTest::newRow("Esc on about") << 4 << "" << false << int(Qt::Key_Escape) << none << "tsList" << 4 << "dgList";
+  QTest::newRow("Esc on settings, menu open") << 3 << "" << true << int(Qt::Key_Escape) << none << "tsList" << 3 << "";
+  QTest::newRow("Shift+Esc on help") << 6 << "" << false << int(Qt::Key_Escape) << int(Qt::ShiftModifier) << "tsList"
+                                     << 6 << "";
+  QTest::newRow("F1, list") << -1 << "grid" << false << int(Qt::Key_F1) << none << "tsHelp" << 6 << "";
+  QTest::newRow("F1 on a page") << 4 << "" << false << int(Qt::Key_F1) << none << "tsAbout" << 4 << "";
+  QTest::newRow("F3, list, buttons disabled") << -1 << "grid" << false << int(Qt::Key_F3) << none << "tsInfo" << 7 << "";
+  QTest::newRow("Insert in the search edit") << -1 << "search" << false << int(Qt::Key_Insert) << none << "" << 0 << "";
+  QTest::newRow("Insert, menu open") << -1 << "grid" << true << int(Qt::Key_Insert) << none << "" << 0 << "";
+  QTest::newRow("Delete in the search edit") << -1 << "search" << false << int(Qt::Key_Delete) << none << "tsList"
+                                             << unchanged << "";
+  QTest::newRow("Delete, grid") << -1 << "grid" << false << int(Qt::Key_Delete) << none << "tsList" << 2 << "";
+  QTest::newRow("Ctrl+Delete, grid") << -1 << "grid" << false << int(Qt::Key_Delete) << int(Qt::ControlModifier)
+                                     << "tsList" << 2 << "";
+  QTest::newRow("Enter, list") << -1 << "grid" << false << int(Qt::Key_Return) << none << "" << 1 << "";
+  QTest::newRow("Shift+Enter, list") << -1 << "grid" << false << int(Qt::Key_Enter) << int(Qt::ShiftModifier) << ""
+                                     << 1 << "";
+  QTest::newRow("Enter on settings") << 3 << "" << false << int(Qt::Key_Return) << none << "tsSetting" << 3 << "";
+  QTest::newRow("Enter on treatments") << 10 << "" << false << int(Qt::Key_Return) << none << "tsObrab" << 10 << "";
+  QTest::newRow("Enter on the add page saves only") << 0 << "" << false << int(Qt::Key_Return) << none << "" << 0
+                                                    << "";
+}
+
+// The window's keys as real key presses to the focused control, on a page, with a focus and
+// with the menu open or not; messages the commands show are answered with Esc.
+void MainWindowTest::keys() {
+  QFETCH(int, startCommand);
+  QFETCH(QString, focus);
+  QFETCH(bool, menuOpen);
+  QFETCH(int, key);
+  QFETCH(int, modifiers);
+  QFETCH(QString, page);
+  QFETCH(int, mode);
+  QFETCH(QString, focusAfter);
+  MainWindowFixture fixture;
+  MessageAnswerer answerer;
+  CurrentMode = 11;  // no command
+  if (startCommand >= 0) {
+    RunCommand(quint8(startCommand));
+    if (startCommand == cmdAdd) frmMain->pcMain->SetActivePage(frmMain->tsDataPat);
+  }
+  if (focus == "grid") frmMain->caseList->dgList->setFocus();
+  if (focus == "search") frmMain->caseList->edtSearch->setFocus();
+  WaitForTweens();
+  if (menuOpen) OpenMenu();
+  QVERIFY(MenuShown() == menuOpen);
+  frmMain->btnInfo->setEnabled(false);
+  frmMain->btnDel->setEnabled(false);
+  if (focus == "search") QCOMPARE(QApplication::focusWidget(), frmMain->caseList->edtSearch);
+
+  QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : frmMain;
+  QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+  WaitForTweens();
+
+  QCOMPARE(int(CurrentMode), mode);
+  if (!page.isEmpty()) QCOMPARE(frmMain->pcMain->ActivePage()->objectName(), page);
+  if (mode == cmdAdd || mode == cmdEdit) {
+    QVERIFY(!frmMain->tsList->TabVisible());
+    QVERIFY(frmMain->tsDataPat->TabVisible() && frmMain->tsDataInfo->TabVisible());
+  }
+  if (key == Qt::Key_Escape || key == Qt::Key_Insert) QVERIFY(MenuHidden());
+  if (!focusAfter.isEmpty()) QCOMPARE(QApplication::focusWidget()->objectName(), focusAfter);
+}
+
+// The menu slides only from its resting places; HideMenu acts from anywhere; the menu button
+// is held down while the menu is out; the mouse leaving the panel hides it.
+void MainWindowTest::menuSlides() {
+  MainWindowFixture fixture;
+  QVERIFY(MenuHidden());
+  ToggleMenu();
+  QVERIFY(frmMain->btnMenu->Down());
+  QVERIFY(!frmMain->btnMenuClose->Down());
+  QTest::qWait(AnimationDuration / 3);
+  const int midway = frmMain->pnlMenu->x();
+  QVERIFY(midway < MenuHiddenLeft() && midway > MenuShownLeft());
+  ToggleMenu();  // while sliding: nothing
+  QTest::mouseClick(frmMain->btnMenu, Qt::LeftButton);  // nothing either
+  WaitForTweens();
+  QVERIFY(MenuShown());
+  QVERIFY(frmMain->btnMenu->Down());
+
+  QTest::mouseClick(frmMain->btnMenuClose, Qt::LeftButton);
+  QVERIFY(!frmMain->btnMenu->Down());
+  WaitForTweens();
+  QVERIFY(MenuHidden());
+
+  ToggleMenu();
+  QTest::qWait(AnimationDuration / 3);
+  HideMenu();  // during the slide-in
+  WaitForTweens();
+  QVERIFY(MenuHidden());
+  QVERIFY(!frmMain->btnMenu->Down());
+
+  OpenMenu();
+  QCursor::setPos(frmMain->btnStatistics->mapToGlobal(QPoint(5, 5)));
+  QEvent leave(QEvent::Leave);
+  QCursor::setPos(frmMain->pnlMenu->mapToGlobal(QPoint(-20, 100)));
+  QApplication::sendEvent(frmMain->pnlMenu, &leave);
+  WaitForTweens();
+  QVERIFY(MenuHidden());
+}
+
+void MainWindowTest::titleAndYear_data() {
+  QTest::addColumn<QString>("option");
+  QTest::addColumn<int>("index");
+  QTest::addColumn<QString>("title");
+  QTest::newRow("all years") << "0" << 0 << "Орвиста v1.97, Все года";
+  QTest::newRow("2024") << "10" << 10 << "Орвиста v1.97, 2024 год";
+  QTest::newRow("2015") << "1" << 1 << "Орвиста v1.97, 2015 год";
+  QTest::newRow("no number") << "abc" << 0 << "Орвиста v1.97, Все года";
+  QTest::newRow("beyond the list") << "11" << 0 << "Орвиста v1.97, Все года";
+  QTest::newRow("negative") << "-1" << 0 << "Орвиста v1.97, Все года";
+}
+
+// The title follows the MO's reporting year; an unchanged year changes no caption.
+void MainWindowTest::titleAndYear() {
+  QFETCH(QString, option);
+  QFETCH(int, index);
+  QFETCH(QString, title);
+  MainWindowFixture fixture;
+  const QString before = ApplicationTitle;
+  const QVariant stored = ReadMOOption(OptionCurrentYear, 0);
+  WriteMOOption(OptionCurrentYear, option);
+  RunCommand(cmdSetting);
+  WriteMOOption(OptionCurrentYear, stored);
+  QCOMPARE(frmMain->settingsPage->cbbCurrentYear->ItemIndex(), index);
+  UpdateTitle(Settings().AppTitle, AppVersion);
+  QCOMPARE(frmMain->windowTitle(), title);
+  QCOMPARE(frmMain->lblPO->text(), title);
+  QCOMPARE(frmMessage->windowTitle(), title);
+  QCOMPARE(ApplicationTitle, title);
+  // On the settings page the bar keeps the page's title while the title is unchanged.
+  QCOMPARE(frmMain->lblInfo->text(), title == before ? QStringLiteral("Настройки") : title);
+  ClientActivate();
+  ClientCancelClick();
+  QCOMPARE(frmMain->lblInfo->text(), title);
+}
+
+// The window fills the work area of its own screen; the sort button fits the width; a resting
+// menu stays usable when the work area changes.
+void MainWindowTest::screens() {
+  MainWindowFixture fixture;
+  QScreen* wide = nullptr;
+  QScreen* narrow = nullptr;
+  for (QScreen* screen : QGuiApplication::screens()) {
+    if (screen->name() == QStringLiteral("wide")) wide = screen;
+    if (screen->name() == QStringLiteral("narrow")) narrow = screen;
+  }
+  QVERIFY(wide && narrow);
+  frmMain->windowHandle()->setScreen(wide);
+  ClientActivate();
+  QCOMPARE(frmMain->geometry(), wide->availableGeometry());
+  QCOMPARE(frmMain->btnSort->width(), 186);
+  QCOMPARE(frmMain->btnSort->text(), QStringLiteral("Сортировка"));
+  OpenMenu();
+
+  frmMain->windowHandle()->setScreen(narrow);
+  ClientActivate();
+  QCOMPARE(frmMain->geometry(), narrow->availableGeometry());
+  QCOMPARE(frmMain->btnSort->width(), 54);
+  QVERIFY(frmMain->btnSort->text().isEmpty());
+  QVERIFY(MenuShown());
+  ToggleMenu();
+  WaitForTweens();
+  QVERIFY(MenuHidden());
+  QCOMPARE(frmMain->pnlMenu->height(), frmMain->pcMain->height() + 5);
+
+  frmMain->windowHandle()->setScreen(wide);
+  ClientActivate();
+  QCOMPARE(frmMain->geometry(), wide->availableGeometry());
+  QVERIFY(MenuHidden());
+  OpenMenu();
+  QVERIFY(MenuShown());
 }
 
 QTEST_MAIN(MainWindowTest)

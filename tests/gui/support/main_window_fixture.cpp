@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QMessageBox>
 #include <QTimer>
 #include <QTest>
 #include <stdexcept>
@@ -110,3 +112,20 @@ MainWindowFixture::~MainWindowFixture() {
   QDir::setCurrent(previousFolder_);
   AppFormatSettings() = previousSettings_;
 }
+
+MessageAnswerer::MessageAnswerer(Qt::Key key) : poll_(std::make_unique<QTimer>()) {
+  QObject::connect(poll_.get(), &QTimer::timeout, [this, key] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      titles_.append(box->text());
+      box->done(QMessageBox::Ok);
+      return;
+    }
+    TfrmMessage* window = frmMessage;
+    if (!window || !window->isVisible() || window->Closing() || AlphaBlendValue(window) != 255) return;
+    titles_.append(window->lblInfo->text());
+    QTest::keyClick(window->focusWidget() ? window->focusWidget() : window, key);
+  });
+  poll_->start(20);
+}
+
+MessageAnswerer::~MessageAnswerer() = default;

@@ -10,6 +10,8 @@
 //   QTest::keyClick(frmMain->caseList->dgList, Qt::Key_Insert);
 
 #include <QString>
+#include <QStringList>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
@@ -62,3 +64,19 @@ void TypeText(QWidget* widget, const QString& text);
 int ShowMessageDriven(TMsgType face, const QString& title, const QString& text, std::function<void()> drive);
 // True while the grey overlay is shown.
 bool GrayOutShown();
+
+// While it lives, answers every message window that fades in with a key (Esc by default), and
+// closes every plain message box; keeps the windows' titles and the boxes' texts.
+class MessageAnswerer {
+ public:
+  explicit MessageAnswerer(Qt::Key key = Qt::Key_Escape);
+  ~MessageAnswerer();
+  MessageAnswerer(const MessageAnswerer&) = delete;
+  MessageAnswerer& operator=(const MessageAnswerer&) = delete;
+
+  const QStringList& Titles() const { return titles_; }
+
+ private:
+  std::unique_ptr<QTimer> poll_;
+  QStringList titles_;
+};
