@@ -26,7 +26,7 @@ void QuitOnSignals() {
     char buffer[16];
     while (::read(SignalPipe[0], buffer, sizeof buffer) > 0) {
     }
-    QCoreApplication::quit();
+    QCoreApplication::exit(0);
   });
   struct sigaction action {};
   action.sa_handler = OnSignal;

@@ -33,7 +33,7 @@ class QuitWhenClosed : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Close && watched == frmMain) QCoreApplication::quit();
+    if (event->type() == QEvent::Close && watched == frmMain) QCoreApplication::exit(0);
     return QObject::eventFilter(watched, event);
   }
 };
