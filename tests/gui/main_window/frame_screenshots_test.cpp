@@ -1,6 +1,8 @@
 // The frame photographed in its states, for people to look at; each picture is checked for the
 // colours of the state it shows.
+#include <QGuiApplication>
 #include <QImage>
+#include <QScreen>
 #include <QTest>
 
 #include "main_window_fixture.h"
@@ -10,6 +12,9 @@
 #include "screenshots.h"
 #include "ui/main_window/client_app.h"
 #include "ui/main_window/main_window.h"
+#include "ui/message_window/message_window.h"
+#include "records/connection.h"
+#include "platform/widgets/edit.h"
 
 namespace {
 
@@ -26,6 +31,10 @@ QImage Shoot(const QString& name) {
   return image;
 }
 
+void Press(Qt::Key key) {
+  QTest::keyClick(frmMessage->focusWidget() ? frmMessage->focusWidget() : frmMessage, key);
+}
+
 }  // namespace
 
 class FrameScreenshotsTest : public QObject {
@@ -33,6 +42,35 @@ class FrameScreenshotsTest : public QObject {
 
  private slots:
   void initTestCase() { DemoServer(); }
+
+  // The login and error faces as the screen shows them, over the overlay.
+  void messageFaces() {
+    CreateMessageWindow();
+    QImage login;
+    QRect loginPlace;
+    ShowMessageDriven(msgtLogin, QStringLiteral("Авторизация"), QString(), [&] {
+      TypeText(frmMessage->edtLogin, QStringLiteral("гб1"));
+      QTest::qWait(100);
+      login = QImage(SaveScreenScreenshot(QStringLiteral("message_login")));
+      loginPlace = frmMessage->geometry();
+      Press(Qt::Key_Escape);
+    });
+    QImage error;
+    QRect errorPlace;
+    ShowMessageDriven(msgtError, QStringLiteral("Ошибка!"), GetNoResponseText(), [&] {
+      QTest::qWait(100);
+      error = QImage(SaveScreenScreenshot(QStringLiteral("message_error")));
+      errorPlace = frmMessage->geometry();
+      Press(Qt::Key_Escape);
+    });
+    FreeMessageWindows();
+    for (const auto& [shot, place] : {std::pair{login, loginPlace}, std::pair{error, errorPlace}}) {
+      const qreal ratio = qreal(shot.width()) / QGuiApplication::primaryScreen()->geometry().width();
+      // The header's grey at the window's top left, the close button's red at its top right.
+      QCOMPARE(ColorToBgr(shot.pixelColor((place.topLeft() + QPoint(3, 3)) * ratio)), 15790320u);
+      QCOMPARE(ColorToBgr(shot.pixelColor((place.topRight() + QPoint(-3, 3)) * ratio)), 1381887u);
+    }
+  }
 
   void states() {
     MainWindowFixture fixture;
