@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QCursor>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -160,6 +161,7 @@ class CaseListTest : public QObject {
   void autoRepeatReleasesDoNotSearch();
   void sortMenu_data();
   void sortMenu();
+  void sortMenuHidesWhenTheMouseLeavesIt();
 };
 
 void CaseListTest::listQuery_data() {
@@ -615,6 +617,29 @@ void CaseListTest::sortMenu() {
   QHeaderView* header = Page().dgList->horizontalHeader();
   QCOMPARE(header->isSortIndicatorShown(), marked >= 0);
   if (marked >= 0) QCOMPARE(header->sortIndicatorSection(), marked);
+}
+
+void CaseListTest::sortMenuHidesWhenTheMouseLeavesIt() {
+  MainWindowFixture fixture(As(ListData().User));
+  TfrmMenuSort* menu = frmMenuSort;
+  QTest::mouseClick(frmMain->btnSort, Qt::LeftButton);
+  QTRY_COMPARE(AlphaBlendValue(menu), quint8(255));
+  QEvent leave(QEvent::Leave);
+  // Onto the pointer image at the top: still inside the window.
+  QCursor::setPos(menu->imgBG->mapToGlobal(menu->imgBG->rect().center()));
+  if (!QTest::qWaitFor([&] { return QCursor::pos() == menu->imgBG->mapToGlobal(menu->imgBG->rect().center()); }, 500)) {
+    QSKIP("the platform does not move the cursor");
+  }
+  QApplication::sendEvent(menu->pnlHolder, &leave);
+  QCOMPARE(AlphaBlendValue(menu), quint8(255));
+  QVERIFY(frmMain->btnSort->Down());
+  // Out of the window.
+  QCursor::setPos(menu->mapToGlobal(QPoint(menu->width() + 20, menu->height() + 20)));
+  QTRY_VERIFY(QCursor::pos().x() > menu->mapToGlobal(QPoint(menu->width(), 0)).x());
+  QApplication::sendEvent(menu->pnlHolder, &leave);
+  QVERIFY(!frmMain->btnSort->Down());
+  QTRY_COMPARE(AlphaBlendValue(menu), quint8(0));
+  QTRY_VERIFY(!menu->isVisible());
 }
 
 QTEST_MAIN(CaseListTest)
