@@ -1,5 +1,8 @@
 #include <QApplication>
+#include <QFileInfo>
 #include <QLabel>
+#include <QSet>
+#include <QSettings>
 #include <QScreen>
 #include <QWindow>
 #include <QTableView>
@@ -10,7 +13,10 @@
 #include "platform/widgets/page_control.h"
 #include "platform/widgets/panel.h"
 #include "platform/widgets/speed_button.h"
+#include "ui/case_edit/case_edit_pages.h"
+#include "ui/case_list/case_list_loading.h"
 #include "ui/case_list/case_list_page.h"
+#include "ui/period_frame/period_frame.h"
 #include "ui/main_window/client_app.h"
 #include "ui/main_window/main_window.h"
 #include "platform/widgets/combo_box.h"
@@ -50,6 +56,7 @@ class MainWindowTest : public QObject {
  private slots:
   void initTestCase() { DemoServer(); }
 
+  void creation();
   void commands_data();
   void commands();
   void keys_data();
@@ -59,6 +66,46 @@ class MainWindowTest : public QObject {
   void titleAndYear();
   void screens();
 };
+
+// What the window's creation and preparation set up.
+void MainWindowTest::creation() {
+  MainWindowFixture fixture;
+  TfrmMain& f = *frmMain;
+  QSettings settings;
+  QCOMPARE(settings.value(QStringLiteral("i18n/") + QFileInfo(QCoreApplication::applicationFilePath()).fileName().toLower()),
+           QVariant(QStringLiteral("ru")));
+  const QStringList years = f.settingsPage->cbbCurrentYear->Items();
+  QCOMPARE(years.size(), 11);
+  QCOMPARE(years.first(), QStringLiteral("Все года"));
+  QCOMPARE(years.last(), QStringLiteral("2024"));
+  const QStringList help = f.lblHelp->text().split(QStringLiteral("\n\r"));
+  QCOMPARE(help.size(), 22);
+  QCOMPARE(help[6], QStringLiteral("  Esc - отмена, скрыть меню и поиск"));
+  const std::pair<SpeedButton*, int> tags[] = {
+      {f.btnAdd, 0},   {f.btnEdit, 1}, {f.btnDel, 2},  {f.btnSetting, 3}, {f.btnAbout, 4},   {f.btnStatistics, 5},
+      {f.btnHelp, 6},  {f.btnInfo, 7}, {f.btnInfoAdmin, 7}, {f.btnExport, 8}, {f.btnWork, 9}, {f.btnObrab, 10},
+      {f.btnMenu, 4},  {f.btnSort, 99}, {f.btnMenuClose, 0}};
+  for (const auto& [button, tag] : tags) QCOMPARE(button->Tag(), tag);
+  QCOMPARE(f.pcButtons->ActivePage(), f.tsClient);
+  QCOMPARE(f.pcMain->ActivePage(), f.tsList);
+  // The filter shows its items in capitals.
+  QCOMPARE(f.caseList->cbbFilter->Items().join(u'|'), FilterCaptions.join(u'|').toUpper());
+  QCOMPARE(f.caseList->cbbFilter->ItemIndex(), 0);
+  QCOMPARE(FilterCaptions.size(), 6);
+  for (TfrOP* frame : {f.statisticsPage->frStatOP, f.exportPage->frExportOP}) {
+    QCOMPARE(frame->cbbOPSelector->Items(),
+             (QStringList{"ПО ДАТЕ ВВОДА ЗАПИСИ", "ПО ДАТЕ УКУСА КЛЕЩЁМ", "ПО ДАТЕ ОБРАЩЕНИЯ"}));
+    QCOMPARE(frame->cbbOPSelector->ItemIndex(), 0);
+  }
+  QCOMPARE(f.caseEdit->cbbMestoUkusa->Items().size(), 16);
+  const QStringList surnames = f.caseEdit->cbbFam->Items();
+  QVERIFY(!surnames.isEmpty());
+  QCOMPARE(QSet<QString>(surnames.begin(), surnames.end()).size(), surnames.size());
+  QCOMPARE(OrderByClause, QStringLiteral(" ORDER BY r.id ASC"));
+  QVERIFY(MenuHidden());
+  QCOMPARE(f.pnlMenu->height(), f.pcMain->height() + 5);
+  QVERIFY(!f.pnlSaveHolder->isVisible());
+}
 
 void MainWindowTest::commands_data() {
   QTest::addColumn<int>("command");

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMessageBox>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QTest>
 #include <stdexcept>
@@ -84,6 +85,8 @@ MainWindowFixture::MainWindowFixture() : MainWindowFixture(Options{}) {}
 
 MainWindowFixture::MainWindowFixture(Options options) {
   if (!folder_.isValid()) throw std::runtime_error("no temporary folder");
+  // Settings the window stores go to the test folder of the user's settings.
+  QStandardPaths::setTestModeEnabled(true);
   previousSettings_ = AppFormatSettings();
   AppFormatSettings() = FormatSettings::Russian();
   previousFolder_ = QDir::currentPath();
