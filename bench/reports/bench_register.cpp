@@ -1,6 +1,7 @@
 #include "bench_register.h"
 
 #include <stdexcept>
+#include <string>
 
 #include "platform/format/date_codec.h"
 #include "platform/rest/protocol/authentication.h"
@@ -44,10 +45,11 @@ QString CasesInsert(int cases, qint64 mo) {
 
 }  // namespace
 
-BenchRegister StartBenchRegister(int cases) {
+BenchRegister StartBenchRegister(int cases, int sqlSeconds) {
   BenchRegister bench;
   RunningServer::Options options;
   options.AllowExternal = false;
+  options.ExtraArguments = {"--sql-time-limit", std::to_string(sqlSeconds)};
   bench.Server = std::make_unique<RunningServer>(options);
   Settings().ServerHost = QString::fromStdString(bench.Server->Host());
   Settings().ServerPort = QString::number(bench.Server->Port());

@@ -15,4 +15,5 @@ struct BenchRegister {
 
 // Starts the server, adds the kinds of place, an MO with its user and `cases` cases entered on
 // 15 May 2024 (four in five of a person entered twice), connects and logs the user in. Throws on failure.
-BenchRegister StartBenchRegister(int cases);
+// A session's statement may run for up to `sqlSeconds`.
+BenchRegister StartBenchRegister(int cases, int sqlSeconds = 10);

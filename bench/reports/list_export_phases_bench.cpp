@@ -2,7 +2,9 @@
 // kind 3 with the entry date), end to end with the peak memory of the build, and by phase:
 // the select with its transfer, the parse of the answer, and filling and saving the workbook;
 // beside python3-xlwt writing the same cells and fills from a dump of the written workbook.
-// Usage: list_export_phases_bench [cases]
+// With --correlated: kind 3's select with and without the period's condition in its sub-select,
+// over 2 000 and 4 000 cases.
+// Usage: list_export_phases_bench [cases] | --correlated
 
 #include <malloc.h>
 
@@ -143,6 +145,36 @@ void Print(const char* title, const Figures& f) {
   std::printf("  python3-xlwt, same cells       %s\n", qPrintable(f.xlwt));
 }
 
+// Kind 3 with the entry date: the select with the period's condition inside its sub-select,
+// which names the outer row and so runs once per row, beside the select without it.
+int MeasureCorrelated(int cases) {
+  QTemporaryDir folder;
+  QDir::setCurrent(folder.path());
+  AppFormatSettings() = FormatSettings::Russian();
+  try {
+    const BenchRegister bench = StartBenchRegister(cases, 3600);
+    const TDateTime begin = EncodeDateTime({2024, 5, 1}), end = EncodeDateTime({2024, 5, 31});
+    const QString select = ListExportSQL(ListExportRepeated, PeriodByEntryDate, begin, end);
+    QString correlated = select;
+    correlated.replace(QStringLiteral(" GROUP BY (FIOD) "), QStringLiteral(" WHERE ") +
+                                                             GetPeriodCondition(PeriodByEntryDate, begin, end) +
+                                                             QStringLiteral(" GROUP BY (FIOD) "));
+    ProtocolTestClient http(bench.Server->Host(), bench.Server->Port());
+    http.Login(bench.UserName.toStdString(), bench.Password.toStdString());
+    for (const auto& [name, sql] : {std::pair{"without the condition", select}, std::pair{"correlated", correlated}}) {
+      const auto start = Clock::now();
+      const ProtocolTestClient::Answer answer = http.Call("GET", "root", sql.toStdString());
+      std::printf("kind 3, entry date, %d cases, select %-22s %8.2f s (status %d, %.1f MB)\n", cases, name,
+                  Seconds(start), answer.Status, Mb(double(answer.Body.size())));
+    }
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "%s\n", error.what());
+    return 1;
+  }
+  FreeClientObjects();
+  return 0;
+}
+
 // One kind in a process of its own, so that its peak memory starts from a fresh heap.
 int MeasureKind(int exportKind, int cases) {
   QTemporaryDir folder;
@@ -171,8 +203,13 @@ int main(int argc, char** argv) {
   const QStringList arguments = app.arguments();
   const int kindAt = int(arguments.indexOf(QStringLiteral("--kind")));
   const QStringList rest = kindAt < 0 ? arguments.mid(1) : arguments.mid(1, kindAt - 1);
-  const int cases = rest.isEmpty() ? 50000 : rest[0].toInt();
+  const int cases = rest.isEmpty() || rest[0].startsWith(u'-') ? 50000 : rest[0].toInt();
   if (kindAt >= 0) return MeasureKind(arguments.value(kindAt + 1).toInt(), cases);
+  if (arguments.contains(QStringLiteral("--correlated"))) {
+    int status = 0;
+    for (int size : {2000, 4000}) status |= MeasureCorrelated(size);
+    return status;
+  }
   int status = 0;
   for (int kind : {ListExportAll, ListExportRepeated}) {
     QProcess child;
