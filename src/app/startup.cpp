@@ -83,17 +83,19 @@ int RunClient(ClientApplication& app) {
   CheckSingleInstance(Settings().AppTitle);
   QuitOnSignals();
   CreateMessageWindow();
+  bool running = false;
   try {
     ConnectAndLogIn();
+    running = frmMain != nullptr;
   } catch (...) {
-    // Shown on the error face; the program then ends in order.
+    // Shown on the error face; the program then ends in order, also when the main window exists.
     try {
       throw;
     } catch (const std::exception& error) {
       frmMessage->ShowModalForm(msgtError, QStringLiteral("Ошибка!"), QString::fromUtf8(error.what()));
     }
   }
-  if (frmMain) {
+  if (running) {
     QuitWhenClosed quitWhenClosed;
     frmMain->installEventFilter(&quitWhenClosed);
     frmMain->show();

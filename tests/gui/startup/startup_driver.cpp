@@ -54,8 +54,8 @@ class Driver : public QObject {
       box->done(QMessageBox::Ok);
       return;
     }
-    if (frmMain) {
-      if (!mainSeen_ && frmMain->isVisible() && QApplication::activeWindow() == frmMain) {
+    if (frmMain && frmMain->isVisible()) {
+      if (!mainSeen_ && QApplication::activeWindow() == frmMain) {
         mainSeen_ = true;
         Print(QStringLiteral("main %1|%2").arg(frmMain->pcMain->ActivePage()->objectName(), SessionText()));
         ClientOnClose();

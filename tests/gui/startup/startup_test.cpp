@@ -11,7 +11,9 @@
 
 #include "main_window_fixture.h"
 #include "records/config_file.h"
+#include "platform/rest/protocol/authentication.h"
 #include "records/connection.h"
+#include "records/record_types.h"
 #include "records/server_options.h"
 
 namespace {
@@ -106,6 +108,7 @@ class StartupTest : public QObject {
   void waysOfEnding_data();
   void waysOfEnding();
   void aSecondCopy();
+  void anErrorWhileTheMainWindowIsPrepared();
 
  private:
   void SetVersion(const QString& text);
@@ -208,6 +211,48 @@ void StartupTest::aSecondCopy() {
   QCOMPARE(first->exitCode(), 0);
   QCOMPARE(NextLine(*first), QStringLiteral("ended 0"));
   QCOMPARE(run.Config(), ConfigFileContent(host, QString::number(server.Port()), 0));
+}
+
+// A user whose group may read no table: the first list load fails while the main window is
+// prepared. The error face shows it and the program ends in order, without the event loop.
+void StartupTest::anErrorWhileTheMainWindowIsPrepared() {
+  QTemporaryDir folder;
+  const QString previous = QDir::currentPath();
+  QDir::setCurrent(folder.path());
+  QVERIFY(ConnectTo(*versionServer_));
+  TSQLRestClientURI& admin = *Connection().RestClient;
+  QVERIFY(admin.SetUser(Connection().AdminName, Connection().AdminPassword));
+  TSQLAuthGroup group;
+  group.Ident = QStringLiteral("Nothing");
+  group.SessionTimeout = 60;
+  group.AccessRights = QStringLiteral("0,0,0,0,0");
+  const qint64 groupId = admin.Add(group);
+  QVERIFY(groupId != 0);
+  TSQLAuthUser user;
+  user.LogonName = user.DisplayName = QStringLiteral("ГОСТЬ");
+  user.PasswordHashHexa = QString::fromStdString(protocol::PasswordHashHexa("GUEST1"));
+  user.GroupRights = groupId;
+  QVERIFY(admin.Add(user) != 0);
+  TSQLMO mo;
+  mo.Name = QStringLiteral("ГОСТЕВАЯ МО");
+  mo.Login = QStringLiteral("ГОСТЬ");
+  mo.Actual = true;
+  const qint64 moId = admin.Add(mo);
+  QVERIFY(moId != 0);
+  FreeClientObjects();
+  QDir::setCurrent(previous);
+
+  const QString host = QString::fromStdString(versionServer_->Host());
+  ProgramRun run(host, versionServer_->Port(), QString::fromStdString(versionServer_->AdminPassword()));
+  SetVersion(QStringLiteral("1.8"));
+  int exitCode = -1;
+  const QStringList lines = run.Run(QStringLiteral("login:гость:guest1"), &exitCode);
+  QCOMPARE(lines.size(), 3);
+  QCOMPARE(lines[0], QStringLiteral("face tsLogin|Авторизация|"));
+  QVERIFY2(lines[1].startsWith(QStringLiteral("face tsError|Ошибка!|")), qPrintable(lines[1]));
+  QCOMPARE(lines[2], QStringLiteral("ended 0"));
+  QCOMPARE(exitCode, 0);
+  QCOMPARE(run.Config(), ConfigFileContent(host, QString::number(versionServer_->Port()), int(moId)));
 }
 
 QTEST_MAIN(StartupTest)
