@@ -38,7 +38,8 @@ KeyPreview::~KeyPreview() { qApp->removeEventFilter(this); }
 
 bool KeyPreview::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyRelease) {
-    pressInDelivery_ = nullptr;
+    // A release in another window (a message shown while the press is delivered) ends no press here.
+    if (watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == window_) pressInDelivery_ = nullptr;
     return false;
   }
   if (event->type() != QEvent::KeyPress || !watched->isWidgetType() || !window_) return false;
