@@ -519,7 +519,7 @@ void CaseWorkflowTest::placeKindsDecideAddressFields() {
   QCOMPARE(!p.lblFlat->isHidden(), rows.contains('F'));
   if (kind == 7) {
     frmMain->pcMain->SetActivePage(frmMain->tsDataInfo);
-    Settle();
+    WaitForTweens();
     SaveWidgetScreenshot(frmMain, QStringLiteral("case_place_kind_7"));
   }
   PressSave();
@@ -596,8 +596,14 @@ void CaseWorkflowTest::validation() {
   const QString surname = Pages().cbbFam->Text();
   RequestLog log(MainWindowFixture::Server());
   MessageAnswer answer(Qt::Key_Escape);
-  PressSave();
+  // Enter on either page saves like the title bar's button; a failure is told once.
+  if (QTest::currentDataTag() == QByteArray("only the place fails")) {
+    QTest::keyClick(Pages().cbbOblUkusa->lineEdit(), Qt::Key_Return);
+  } else {
+    PressSave();
+  }
   Settle();
+  QVERIFY(!QApplication::activeModalWidget());
 
   QCOMPARE(answer.Shown(), !valid);
   if (!valid) {
@@ -618,6 +624,7 @@ void CaseWorkflowTest::validation() {
   QTRY_COMPARE(FocusedName(), focused);
   if (QTest::currentDataTag() == QByteArray("only the place fails") ||
       QTest::currentDataTag() == QByteArray("both groups fail")) {
+    WaitForTweens();
     SaveWidgetScreenshot(frmMain, QStringLiteral("case_invalid_") + page);
     frmMain->pcMain->SetActivePage(page == "tsDataPat" ? frmMain->tsDataInfo : frmMain->tsDataPat);
     Settle();
@@ -695,14 +702,11 @@ void CaseWorkflowTest::deletion() {
   if (answer == "confirm") message.emplace(Qt::Key_Return);
   if (answer == "esc") message.emplace(Qt::Key_Escape);
   if (answer == "close") message.emplace(QStringLiteral("btnClose"));
-  if (frmMain->btnDel->isEnabled()) {
-    Click(frmMain->btnDel);
-  } else {
-    // The Delete key runs the button's command also while the button is disabled.
-    // (its handler shows an escaping error, as the key's handler does).
-    ShowingErrors([] { frmMain->ClientControlClick(frmMain->btnDel); })();
-  }
+  // The Delete key on the list; the message is asked once.
+  Grid()->setFocus();
+  QTest::keyClick(Grid(), Qt::Key_Delete);
   Settle();
+  QVERIFY(!QApplication::activeModalWidget());
 
   QVERIFY(message->Shown());
   QVERIFY2(message->Shows(QStringLiteral("Удаление записи")), qPrintable(message->Texts()));
