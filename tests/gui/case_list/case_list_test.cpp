@@ -3,7 +3,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QTest>
@@ -425,13 +424,15 @@ void CaseListTest::deleteActsOnTheSortedRow() {
   Page().listGrid->SortChange(1);
   QCOMPARE(ListIds().mid(0, 2), (Ids{ListData().Cases[PlainB], extraId}));
   Page().dgList->SetRow(2);
-  // Answers the question of the deletion with Yes.
-  QTimer::singleShot(0, [] {
-    QTRY_VERIFY(QApplication::activeModalWidget());
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    QVERIFY(box);
-    box->button(QMessageBox::Yes)->click();
+  // Answers the question of the deletion with Enter (the confirming key of the question face).
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&answer] {
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible()) {
+      answer.stop();
+      QTest::keyClick(modal, Qt::Key_Return);
+    }
   });
+  answer.start(20);
   CurrentMode = 1;
   Page().dgList->setFocus();
   QTest::keyClick(Page().dgList, Qt::Key_Delete);
