@@ -97,7 +97,8 @@ class HttpServer::Impl {
   std::unordered_map<std::string, size_t> perAddress_;
 };
 
-// One client connection, touched by the network thread only.
+// One client connection, touched by the network thread, and by a worker in Answer() only
+// while its request is being answered, when the network thread leaves it alone.
 class HttpServer::Impl::Connection : public std::enable_shared_from_this<Connection> {
  public:
   Connection(Impl& server, tcp::socket socket, std::string address)
