@@ -224,6 +224,23 @@ qint64 AddCase(TSQLRecs& r) {
   return Connection().RestClient->Add(r);
 }
 
+// A case of the user's MO that passes validation as it is stored.
+qint64 AddValidCase(const QString& fam, int mestoUkusa) {
+  TSQLRecs r;
+  r.Fam = fam;
+  r.Dr = Day(1990, 1, 1);
+  r.DateNapad = Day(2024, 5, 1, 10, 0);
+  r.DateObr = Day(2024, 5, 1);
+  r.DateIzvl = Day(2024, 5, 1, 11, 0);
+  r.MestoUkusa = mestoUkusa;
+  r.UkusRegion = r.UkusLocality = QStringLiteral("ЛЕСНОЙ");
+  r.OblUkusa = QStringLiteral("НОГА");
+  r.UkusStreet = QStringLiteral("СТАРАЯ");
+  r.UkusHouse = QStringLiteral("10");
+  r.UkusFlat = QStringLiteral("20");
+  return AddCase(r);
+}
+
 // Opens the case of the list's cursor row for editing, with the Enter key on the list.
 void OpenEditing(qint64 id) {
   QVERIFY(SelectCase(id));
@@ -265,6 +282,7 @@ class CaseWorkflowTest : public QObject {
   void deletion_data();
   void deletion();
   void serverStoppedDuringSave();
+  void failedUpdateKeepsThePages();
 
  private:
   std::unique_ptr<MainWindowFixture> fixture_;
@@ -487,19 +505,8 @@ void CaseWorkflowTest::placeKindsDecideAddressFields() {
     OpenAdding();
     fam = FillRequired();
   } else {
-    TSQLRecs r;
-    r.Fam = fam = UniqueSurname();
-    r.Dr = Day(1990, 1, 1);
-    r.DateNapad = Day(2024, 5, 1, 10, 0);
-    r.DateObr = Day(2024, 5, 1);
-    r.DateIzvl = Day(2024, 5, 1, 11, 0);
-    r.MestoUkusa = storedKind;
-    r.UkusRegion = r.UkusLocality = QStringLiteral("ЛЕСНОЙ");
-    r.OblUkusa = QStringLiteral("НОГА");
-    r.UkusStreet = QStringLiteral("СТАРАЯ");
-    r.UkusHouse = QStringLiteral("10");
-    r.UkusFlat = QStringLiteral("20");
-    id = AddCase(r);
+    fam = UniqueSurname();
+    id = AddValidCase(fam, storedKind);
     QVERIFY(id != 0);
     OpenEditing(id);
     QCOMPARE(p.cbbMestoUkusa->ItemIndex(), storedKind - 1);
@@ -773,6 +780,29 @@ void CaseWorkflowTest::serverStoppedDuringSave() {
   QCOMPARE(stored.size(), size_t(1));
   QCOMPARE(stored[0].Comment, QStringLiteral("НЕ ПОТЕРЯТЬ"));
   fixture_.reset();
+}
+
+void CaseWorkflowTest::failedUpdateKeepsThePages() {
+  const QString fam = UniqueSurname();
+  const qint64 id = AddValidCase(fam, 1);
+  QVERIFY(id != 0);
+  OpenEditing(id);
+  CaseEditPages& p = Pages();
+  Type(p.mComment, QStringLiteral("правка"));
+  // Deleted by another user while the pages are open.
+  QVERIFY(Connection().RestClient->Delete(TSQLRecs().Table(), id));
+  {
+    MessageAnswer answer(Qt::Key_Return);
+    PressSave();
+    Settle();
+    QVERIFY(answer.Shown());
+    QVERIFY2(answer.Shows(QStringLiteral("Ошибка!")), qPrintable(answer.Texts()));
+    QVERIFY2(answer.Shows(QStringLiteral("Ошибка при изменении записи")), qPrintable(answer.Texts()));
+  }
+  QCOMPARE(frmMain->pcMain->ActivePage(), frmMain->tsDataPat);
+  QCOMPARE(p.mComment->Text(), QStringLiteral("ПРАВКА"));
+  QCOMPARE(p.cbbFam->Text(), fam);
+  QVERIFY(StoredCases(fam).empty());
 }
 
 QTEST_MAIN(CaseWorkflowTest)
