@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QStyle>
 #include <cmath>
 
 #include "platform/format/conversions.h"
@@ -53,6 +54,22 @@ void DateTimeEdit::SetEditType(DateTimeEditType type) {
   editType_ = type;
   calendarAction_->setVisible(type == DateTimeEditType::Date);
   if (showsValue) Show(value_);
+}
+
+QSize DateTimeEdit::minimumSizeHint() const {
+  const QString sample = editType_ == DateTimeEditType::Date ? QStringLiteral("00.00.00000") : QStringLiteral("00:000");
+  const QMargins margins = textMargins();
+  int width = fontMetrics().horizontalAdvance(sample) + margins.left() + margins.right() + 2 * FrameWidth() + 4;
+  if (calendarAction_->isVisible()) width += style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this) + 8;
+  QSize size = QLineEdit::minimumSizeHint();
+  size.setWidth(std::max(size.width(), width));
+  return size;
+}
+
+QSize DateTimeEdit::sizeHint() const {
+  QSize size = QLineEdit::sizeHint();
+  size.setWidth(std::max(size.width(), minimumSizeHint().width()));
+  return size;
 }
 
 double DateTimeEdit::ReadText(const QString& text) const {

@@ -37,6 +37,10 @@ class DateTimeEdit : public QLineEdit, public FramedControl {
 
   void ShowCalendar();
 
+  // Wide enough for a whole date (or time) and the calendar button, so layouts never cut it.
+  QSize minimumSizeHint() const override;
+  QSize sizeHint() const override;
+
  signals:
   // The focus left the edit (not for its own calendar).
   void Exited();

@@ -1,7 +1,10 @@
 #include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QClipboard>
+#include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabBar>
 #include <QtTest>
 #include <cmath>
@@ -103,6 +106,7 @@ class ControlsTest : public QObject {
   void typedDatesUseTheTwoDigitYearWindow();
   void typedNonsenseRaisesWhenRead();
   void typedTimeKeepsTheDay();
+  void squeezedLayoutsShowTheWholeDateAndTime();
   void leavingTheEditReformatsAndTells();
   void calendarButtonsSetTodayAndClear();
   void dateTexts();
@@ -422,6 +426,34 @@ void ControlsTest::typedNonsenseRaisesWhenRead() {
     QFAIL("no error raised");
   } catch (const EConvertError& error) {
     QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("'31.02.2024' is not a valid date"));
+  }
+}
+
+void ControlsTest::squeezedLayoutsShowTheWholeDateAndTime() {
+  QWidget window;
+  auto* layout = new QHBoxLayout(&window);
+  auto* date = new DateTimeEdit(&window);
+  auto* time = new DateTimeEdit(&window);
+  auto* wide = new QLineEdit(&window);
+  wide->setMinimumWidth(50);
+  layout->addWidget(date);
+  layout->addWidget(time);
+  layout->addWidget(wide, 100);
+  QFont font = window.font();
+  font.setPointSize(14);
+  window.setFont(font);
+  time->SetEditType(DateTimeEditType::Time);
+  date->SetDateTime(EncodeDateTime({2024, 12, 28, 23, 58}));
+  time->SetDateTime(EncodeDateTime({2024, 12, 28, 23, 58}));
+  window.resize(120, 40);
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  const int icon = window.style()->pixelMetric(QStyle::PM_SmallIconSize);
+  for (DateTimeEdit* edit : {date, time}) {
+    const QMargins margins = edit->textMargins();
+    const int needed = edit->fontMetrics().horizontalAdvance(edit->text()) + margins.left() + margins.right() +
+                       (edit == date ? icon : 0);
+    QVERIFY2(edit->width() >= needed, qPrintable(edit->text()));
   }
 }
 
