@@ -15,9 +15,12 @@ DateOrder OrderOfFormat(const QString& format) {
   return DateOrder::DayMonthYear;
 }
 
+// The separator of a numeric date format; "." for formats that write the month as a word or
+// separate by blanks (the C locale's "d MMM yyyy"), where no typed numeric date could match.
 QChar SeparatorOfFormat(const QString& format) {
+  if (format.contains(QStringLiteral("MMM"))) return u'.';
   for (const QChar c : format) {
-    if (!c.isLetter()) return c;
+    if (!c.isLetter()) return c == u'.' || c == u'/' || c == u'-' ? c : QChar(u'.');
   }
   return u'.';
 }

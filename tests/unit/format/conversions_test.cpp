@@ -103,3 +103,23 @@ TEST(TextToDateTime, FallsBackToOwnParsingAndDayCounts) {
 }
 
 }  // namespace
+
+TEST(FormatSettings, DateSeparatorIsNumericInEveryLocale) {
+  struct Case { QLocale locale; QChar separator; DateOrder order; };
+  const Case cases[] = {
+      {QLocale(QLocale::Russian, QLocale::Russia), u'.', DateOrder::DayMonthYear},
+      {QLocale(QLocale::English, QLocale::UnitedStates), u'/', DateOrder::MonthDayYear},
+      {QLocale(QLocale::German, QLocale::Germany), u'.', DateOrder::DayMonthYear},
+      {QLocale::c(), u'.', DateOrder::DayMonthYear},
+  };
+  for (const Case& c : cases) {
+    const FormatSettings settings = FormatSettings::FromLocale(c.locale);
+    EXPECT_EQ(settings.DateSeparator, c.separator) << c.locale.name().toStdString();
+    EXPECT_EQ(settings.Order, c.order) << c.locale.name().toStdString();
+  }
+  FormatSettings c = FormatSettings::FromLocale(QLocale::c());
+  c.ReferenceYear = 2024;
+  double value = 0;
+  ASSERT_TRUE(TryStrToDateTime(QStringLiteral("05.06.2023"), c, value));
+  EXPECT_EQ(DecodeDateTime(value), (DateTimeParts{2023, 6, 5}));
+}
