@@ -1,13 +1,10 @@
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFile>
-#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
-#include <QUrl>
 #include <memory>
 
+#include "desktop_watchers.h"
 #include "main_window_fixture.h"
 #include "platform/format/clock.h"
 #include "platform/format/date_codec.h"
@@ -28,40 +25,6 @@
 namespace {
 
 double Day(int year, int month, int day) { return EncodeDateTime({year, month, day}); }
-
-// The desktop's opener for local files, replaced: it records what it was asked to open.
-class FileOpener : public QObject {
-  Q_OBJECT
-
- public:
-  FileOpener() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
-  ~FileOpener() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-
-  QStringList opened;
-
- public slots:
-  void open(const QUrl& url) { opened << url.toLocalFile(); }
-};
-
-// Closes every plain message box that opens while it lives and keeps its text.
-class MessageBoxWatcher {
- public:
-  MessageBoxWatcher() {
-    timer_.setInterval(20);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-        texts << box->text();
-        box->accept();
-      }
-    });
-    timer_.start();
-  }
-
-  QStringList texts;
-
- private:
-  QTimer timer_;
-};
 
 // Sheet 1 of a saved workbook.
 struct SavedSheet {

@@ -1,14 +1,12 @@
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
-#include <QUrl>
 #include <memory>
 #include <stdexcept>
 
+#include "desktop_watchers.h"
 #include "main_window_fixture.h"
 #include "platform/format/clock.h"
 #include "platform/format/date_codec.h"
@@ -31,42 +29,6 @@
 namespace {
 
 double Day(int year, int month, int day) { return EncodeDateTime({year, month, day}); }
-
-// The desktop's opener for local files, replaced: it records what it was asked to open.
-class FileOpener : public QObject {
-  Q_OBJECT
-
- public:
-  FileOpener() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
-  ~FileOpener() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-
-  QStringList opened;
-
- public slots:
-  void open(const QUrl& url) { opened << url.toLocalFile(); }
-};
-
-// Answers every plain message box that opens while it lives and keeps its text.
-class MessageBoxWatcher {
- public:
-  MessageBoxWatcher() {
-    timer_.setInterval(20);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-        texts << box->text();
-        icons << box->icon();
-        box->accept();
-      }
-    });
-    timer_.start();
-  }
-
-  QStringList texts;
-  QList<QMessageBox::Icon> icons;
-
- private:
-  QTimer timer_;
-};
 
 }  // namespace
 
