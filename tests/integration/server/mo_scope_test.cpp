@@ -4,6 +4,15 @@
 
 namespace {
 
+// One request of a user and the status it must get.
+struct Request {
+  const char* what;
+  std::string method;
+  std::string url;
+  std::string body;
+  int status;
+};
+
 // Two MOs with a user each; every table with an MO column holds one row of each MO.
 class MOScope : public ServerTest {
  protected:
@@ -30,14 +39,7 @@ TEST_F(MOScope, AUserWritesOnlyTheRowsOfItsMO) {
   for (const std::string table : kTables) {
     const int64_t own = AddRow(table, ownMO_);
     const int64_t other = AddRow(table, otherMO_);
-    struct Case {
-      const char* what;
-      std::string method;
-      std::string url;
-      std::string body;
-      int status;
-    };
-    const Case cases[] = {
+    const Request cases[] = {
         {"add for its MO", "POST", "root/" + table, MOField(ownMO_), 201},
         {"add for another MO", "POST", "root/" + table, MOField(otherMO_), 403},
         {"add without an MO", "POST", "root/" + table, "{}", 403},
@@ -60,7 +62,7 @@ TEST_F(MOScope, AUserWritesOnlyTheRowsOfItsMO) {
              ",\"MO\":" + std::to_string(ownMO_) + "}]", 200},
         {"delete its row", "DELETE", Url(table, own), "", 200},
     };
-    for (const Case& c : cases) {
+    for (const Request& c : cases) {
       const auto answer = user_->Call(c.method, c.url, c.body);
       EXPECT_EQ(answer.Status, c.status) << table << ": " << c.what << ": " << answer.Body;
     }
@@ -73,14 +75,7 @@ TEST_F(MOScope, AUserWritesOnlyTheRowsOfItsMO) {
 
 TEST_F(MOScope, AUserChangesNoMO) {
   const Row before = ParseObject(admin_->Call("GET", "root/MO/" + std::to_string(otherMO_)).Body);
-  struct Case {
-    const char* what;
-    std::string method;
-    std::string url;
-    std::string body;
-    int status;
-  };
-  const Case cases[] = {
+  const Request cases[] = {
       {"rename another MO", "PUT", "root/MO/" + std::to_string(otherMO_), "{\"Name\":\"X\"}", 403},
       {"rename its MO", "PUT", "root/MO/" + std::to_string(ownMO_), "{\"Name\":\"X\"}", 403},
       {"add an MO", "POST", "root/MO", "{\"Name\":\"X\"}", 403},
@@ -89,7 +84,7 @@ TEST_F(MOScope, AUserChangesNoMO) {
        500},
       {"read another MO", "GET", "root/MO/" + std::to_string(otherMO_), "", 200},
   };
-  for (const Case& c : cases) {
+  for (const Request& c : cases) {
     EXPECT_EQ(user_->Call(c.method, c.url, c.body).Status, c.status) << c.what;
   }
   EXPECT_EQ(ParseObject(admin_->Call("GET", "root/MO/" + std::to_string(otherMO_)).Body), before);
