@@ -100,29 +100,8 @@ TEST_F(StatReportTest, LibreOfficeReadsTheReports) {
   examined.LabIFAHuman = FlagYes;
   AddCase(examined, Day(2024, 5, 12, 12));
 
-  TSQLRemaining stocks;
-  stocks.MO = qint32(moA_);
-  stocks.IGMO = 10;
-  stocks.IGAO = 5;
-  stocks.YOMO = 120;
-  stocks.ANMO = 7;
-  stocks.ANAO = 3;
-  SetCreated(QStringLiteral("Remaining"), Create(stocks), Day(2024, 5, 2));
-  TSQLObrab treatments;
-  treatments.MO = qint32(moA_);
-  treatments.ObrabAkarPlan = 12.5;
-  treatments.ObrabAkarObrab = 10.25;
-  treatments.ObrabAkarNeOb = 2.25;
-  treatments.ObrabAkarKolOb = 4;
-  treatments.ObrabAkarSumma = 800;
-  treatments.ObrabAkarKem = FlagYes;
-  treatments.ObrabDeraPlan = 3;
-  treatments.ObrabDeraObrab = 1.5;
-  treatments.ObrabDeraNeOb = 1.5;
-  treatments.ObrabDeraKolOb = 2;
-  treatments.ObrabDeraSumma = 1999.99;
-  treatments.ObrabDeraKem = FlagNo;
-  SetCreated(QStringLiteral("Obrab"), Create(treatments), Day(2024, 5, 20));
+  AddMayStocks();
+  AddMayTreatments();
 
   // Each report under a short name, so the converted files are easy to find.
   const QString output = QStringLiteral(LIBREOFFICE_OUTPUT_DIR);

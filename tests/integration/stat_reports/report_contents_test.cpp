@@ -166,16 +166,7 @@ TEST_F(StatReportTest, LabReportCountsExaminedTicksAndPersons) {
 }
 
 TEST_F(StatReportTest, StocksReportWritesIntegersAndHiddenBoldTotals) {
-  TSQLRemaining stocks;
-  stocks.MO = qint32(moA_);
-  stocks.IGMO = 10;
-  stocks.IGAO = 5;
-  stocks.YOMO = 120;
-  stocks.YOAO = 0;
-  stocks.ANMO = 7;
-  stocks.ANAO = 3;
-  const qint64 id = Create(stocks);
-  SetCreated(QStringLiteral("Remaining"), id, Day(2024, 5, 2));
+  AddMayStocks();
 
   for (int kind : {0, 1, 2}) {
     SCOPED_TRACE("period kind " + std::to_string(kind));
@@ -200,21 +191,7 @@ TEST_F(StatReportTest, StocksReportWritesIntegersAndHiddenBoldTotals) {
 }
 
 TEST_F(StatReportTest, TreatmentReportFillsBothSheets) {
-  TSQLObrab treatments;
-  treatments.MO = qint32(moA_);
-  treatments.ObrabAkarPlan = 12.5;
-  treatments.ObrabAkarObrab = 10.25;
-  treatments.ObrabAkarNeOb = 2.25;
-  treatments.ObrabAkarKolOb = 4;
-  treatments.ObrabAkarKem = FlagYes;
-  treatments.ObrabDeraPlan = 3;
-  treatments.ObrabDeraObrab = 1.5;
-  treatments.ObrabDeraNeOb = 1.5;
-  treatments.ObrabDeraKolOb = 2;
-  treatments.ObrabDeraSumma = 1999.99;
-  treatments.ObrabDeraKem = FlagNo;
-  const qint64 id = Create(treatments);
-  SetCreated(QStringLiteral("Obrab"), id, Day(2024, 5, 20));
+  const qint64 id = AddMayTreatments();
   // A cost stored as a text that is no number shows 0.
   EXPECT_TRUE(Admin().Execute(FormatSQL(QStringLiteral("update Obrab set ObrabAkarSumma = ? where ID = ?"),
                                         {QStringLiteral("abc"), id})));

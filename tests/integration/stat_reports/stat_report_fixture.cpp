@@ -68,6 +68,40 @@ void StatReportTest::SetCreated(const QString& table, qint64 id, double created)
                                         {DateTimeToTimeLog(created), id})));
 }
 
+qint64 StatReportTest::AddMayStocks() {
+  TSQLRemaining stocks;
+  stocks.MO = qint32(moA_);
+  stocks.IGMO = 10;
+  stocks.IGAO = 5;
+  stocks.YOMO = 120;
+  stocks.YOAO = 0;
+  stocks.ANMO = 7;
+  stocks.ANAO = 3;
+  const qint64 id = Create(stocks);
+  SetCreated(QStringLiteral("Remaining"), id, Day(2024, 5, 2));
+  return id;
+}
+
+qint64 StatReportTest::AddMayTreatments() {
+  TSQLObrab treatments;
+  treatments.MO = qint32(moA_);
+  treatments.ObrabAkarPlan = 12.5;
+  treatments.ObrabAkarObrab = 10.25;
+  treatments.ObrabAkarNeOb = 2.25;
+  treatments.ObrabAkarKolOb = 4;
+  treatments.ObrabAkarSumma = 800;
+  treatments.ObrabAkarKem = FlagYes;
+  treatments.ObrabDeraPlan = 3;
+  treatments.ObrabDeraObrab = 1.5;
+  treatments.ObrabDeraNeOb = 1.5;
+  treatments.ObrabDeraKolOb = 2;
+  treatments.ObrabDeraSumma = 1999.99;
+  treatments.ObrabDeraKem = FlagNo;
+  const qint64 id = Create(treatments);
+  SetCreated(QStringLiteral("Obrab"), id, Day(2024, 5, 20));
+  return id;
+}
+
 void StatReportTest::LoginAsUserOfA() {
   ASSERT_TRUE(LoginUser(userName_, UserPassword));
   ASSERT_EQ(Client().SessionUserName(), userName_);

@@ -34,6 +34,9 @@ class StatReportTest : public ConnectedTest {
   qint64 AddCase(TSQLRecs record, double created);
   // Sets the creation time of a row through an administrator's statement.
   void SetCreated(const QString& table, qint64 id, double created);
+  // MO A's stocks and treatments of the known answers, created on 2 and 20 May 2024; their IDs.
+  qint64 AddMayStocks();
+  qint64 AddMayTreatments();
   // Opens the user's session of MO A.
   void LoginAsUserOfA();
   // BuildStatReport under the user's session; the file name it gave.
