@@ -82,6 +82,21 @@ int64_t AddMOAndUser(ProtocolTestClient& admin) {
   return id;
 }
 
+void LogInAsUser(ProtocolTestClient& client) { Require(client.Login(kUser, kPassword).Status == 200, "user login"); }
+
+// A server started with the arguments, its administrator logged in, the MO and its user added.
+struct BenchServer {
+  explicit BenchServer(const std::vector<std::string>& arguments = {})
+      : server(RunningServer::Options{"bench-admin", arguments}), admin(server.Host(), server.Port()) {
+    Require(admin.Login("Admin", "bench-admin").Status == 200, "administrator login");
+    mo = AddMOAndUser(admin);
+  }
+
+  RunningServer server;
+  ProtocolTestClient admin;
+  int64_t mo = 0;
+};
+
 void FillCases(ProtocolTestClient& client, int64_t mo, int batchRows = kBatchRows) {
   for (int start = 0; start < kCases; start += batchRows) {
     std::string body = "{\"Recs\":[\"automaticTransactionPerRow\"," + std::to_string(batchRows);
@@ -104,16 +119,14 @@ double LoggedMilliseconds(const std::string& logPath) {
 }
 
 void MeasureList(const char* layout, const std::vector<std::string>& serverArguments) {
-  RunningServer server(RunningServer::Options{"bench-admin", serverArguments});
-  ProtocolTestClient admin(server.Host(), server.Port());
-  Require(admin.Login("Admin", "bench-admin").Status == 200, "administrator login");
-  const int64_t mo = AddMOAndUser(admin);
+  BenchServer bench(serverArguments);
+  const int64_t mo = bench.mo;
   const auto fillStart = Clock::now();
-  FillCases(admin, mo);
+  FillCases(bench.admin, mo);
   const double fillSeconds = Seconds(Clock::now() - fillStart);
 
-  ProtocolTestClient user(server.Host(), server.Port());
-  Require(user.Login(kUser, kPassword).Status == 200, "user login");
+  ProtocolTestClient user(bench.server.Host(), bench.server.Port());
+  LogInAsUser(user);
   // Each run first after a write (the list cache is empty), then repeated at once.
   std::vector<double> wall[2];
   std::vector<double> logged[2];
@@ -126,7 +139,7 @@ void MeasureList(const char* layout, const std::vector<std::string>& serverArgum
       wall[repeated].push_back(Seconds(Clock::now() - start));
       Require(answer.Status == 200, "case list: " + answer.Body.substr(0, 200));
       bytes = answer.Body.size();
-      logged[repeated].push_back(LoggedMilliseconds(server.LogPath()) / 1000);
+      logged[repeated].push_back(LoggedMilliseconds(bench.server.LogPath()) / 1000);
     }
   }
   for (int repeated = 0; repeated < 2; ++repeated) {
@@ -144,12 +157,10 @@ void MeasureList(const char* layout, const std::vector<std::string>& serverArgum
 }
 
 void MeasureBatches() {
-  RunningServer server(RunningServer::Options{"bench-admin", {}});
-  ProtocolTestClient admin(server.Host(), server.Port());
-  Require(admin.Login("Admin", "bench-admin").Status == 200, "administrator login");
-  const int64_t mo = AddMOAndUser(admin);
-  ProtocolTestClient user(server.Host(), server.Port());
-  Require(user.Login(kUser, kPassword).Status == 200, "user login");
+  BenchServer bench;
+  const int64_t mo = bench.mo;
+  ProtocolTestClient user(bench.server.Host(), bench.server.Port());
+  LogInAsUser(user);
   const auto start = Clock::now();
   FillCases(user, mo, kSmallBatchRows);
   const double seconds = Seconds(Clock::now() - start);
@@ -158,12 +169,10 @@ void MeasureBatches() {
 }
 
 void MeasureAdds() {
-  RunningServer server(RunningServer::Options{"bench-admin", {}});
-  ProtocolTestClient admin(server.Host(), server.Port());
-  Require(admin.Login("Admin", "bench-admin").Status == 200, "administrator login");
-  const int64_t mo = AddMOAndUser(admin);
-  ProtocolTestClient user(server.Host(), server.Port());
-  Require(user.Login(kUser, kPassword).Status == 200, "user login");
+  BenchServer bench;
+  const int64_t mo = bench.mo;
+  ProtocolTestClient user(bench.server.Host(), bench.server.Port());
+  LogInAsUser(user);
 
   const auto start = Clock::now();
   for (int i = 0; i < kSingleAdds; ++i) {
@@ -176,8 +185,8 @@ void MeasureAdds() {
   const auto parallelStart = Clock::now();
   for (int c = 0; c < kParallelClients; ++c) {
     clients.emplace_back([&, c] {
-      ProtocolTestClient client(server.Host(), server.Port());
-      Require(client.Login(kUser, kPassword).Status == 200, "user login");
+      ProtocolTestClient client(bench.server.Host(), bench.server.Port());
+      LogInAsUser(client);
       for (int i = 0; i < kParallelAdds; ++i) {
         Require(client.Call("POST", "root/Recs", CaseJson(c * kParallelAdds + i, mo)).Status == 201, "add");
       }
