@@ -26,8 +26,7 @@ class PatientInfoTest : public ConnectedTest {
   void SetUp() override {
     ConnectedTest::SetUp();
     const QString user = Unique(QStringLiteral("ORVU"));
-    CreateUser(user, QStringLiteral("PASS"));
-    mo_ = CreateMO(Unique(QStringLiteral("ГБ ")), user);
+    mo_ = CreateUserOfNewMO(user, QStringLiteral("PASS"));
     TSQLMestoUkusa place;
     place.Name = QStringLiteral("ЛЕС");
     placeId_ = Create(place);

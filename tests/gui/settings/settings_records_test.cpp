@@ -25,8 +25,7 @@ class SettingsRecordsTest : public ConnectedTest {
   void SetUp() override {
     ConnectedTest::SetUp();
     const QString user = Unique(QStringLiteral("ORVU"));
-    CreateUser(user, QStringLiteral("PASS"));
-    mo_ = CreateMO(Unique(QStringLiteral("ГБ ")), user);
+    mo_ = CreateUserOfNewMO(user, QStringLiteral("PASS"));
     ASSERT_TRUE(LoginUser(user, QStringLiteral("PASS")));
     settings_ = std::make_unique<SettingsPage>(&settingsTab_);
     obrab_ = std::make_unique<ObrabPage>(&obrabTab_);

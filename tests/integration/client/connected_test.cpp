@@ -94,6 +94,11 @@ qint64 ConnectedTest::CreateMO(const QString& name, const QString& login) {
   return Create(mo);
 }
 
+qint64 ConnectedTest::CreateUserOfNewMO(const QString& logonName, const QString& password) {
+  CreateUser(logonName, password);
+  return CreateMO(Unique(QStringLiteral("ГБ ")), logonName);
+}
+
 std::vector<std::vector<QString>> ConnectedTest::Rows(const QString& sql) {
   std::vector<std::vector<QString>> rows;
   const auto table = Client().ExecuteList(sql);

@@ -44,6 +44,8 @@ class ConnectedTest : public ::testing::Test {
   qint64 CreateUser(const QString& logonName, const QString& password);
   // An MO whose Login is `login`; removed at the end.
   qint64 CreateMO(const QString& name, const QString& login);
+  // A user account as CreateUser makes it and a new MO whose Login it is; the MO's ID.
+  qint64 CreateUserOfNewMO(const QString& logonName, const QString& password);
   // The rows a list query gives, as texts; empty when it failed.
   std::vector<std::vector<QString>> Rows(const QString& sql);
 

@@ -74,8 +74,7 @@ TEST_F(LoginTest, TheLoginRule) {
 
 TEST_F(LoginTest, ARefusedAdministratorStopsEveryLogin) {
   const QString user = Unique(QStringLiteral("ORVU"));
-  CreateUser(user, QStringLiteral("PASS1"));
-  CreateMO(Unique(QStringLiteral("ГБ ")), user);
+  CreateUserOfNewMO(user, QStringLiteral("PASS1"));
   Client().SessionClose();
   const QString password = Connection().AdminPassword;
   Connection().AdminPassword = QStringLiteral("not the password");
@@ -95,8 +94,7 @@ TEST_F(LoginTest, ARefusedAdministratorStopsEveryLogin) {
 TEST_F(LoginTest, FreeingTheClientClosesItsSession) {
   if (!SharedServer().IsOwnProcess()) GTEST_SKIP() << "reads the log of our own server";
   const QString user = Unique(QStringLiteral("ORVU"));
-  CreateUser(user, QStringLiteral("PASS1"));
-  CreateMO(Unique(QStringLiteral("ГБ ")), user);
+  CreateUserOfNewMO(user, QStringLiteral("PASS1"));
   ASSERT_TRUE(LoginUser(user, QStringLiteral("PASS1")));
   const std::string close = "GET /root/Auth?UserName=" + user.toStdString() +
                             "&Session=" + std::to_string(Client().SessionID()) + " 200";

@@ -31,8 +31,7 @@ TEST_F(OptionsTest, AnEmptyTableGetsItsDefaultsOnFirstUse) {
   if (!UseFreshServer()) GTEST_SKIP() << "needs an empty Options table";
   EXPECT_FLOAT_EQ(StartupServerVersion(), 1.8f);
   const QString user = Unique(QStringLiteral("ORVU"));
-  CreateUser(user, QStringLiteral("PASS"));
-  const qint64 mo = CreateMO(Unique(QStringLiteral("ГБ ")), user);
+  const qint64 mo = CreateUserOfNewMO(user, QStringLiteral("PASS"));
   ASSERT_TRUE(LoginUser(user, QStringLiteral("PASS")));
 
   EXPECT_EQ(ReadMOOption(OptionCurrentYear, 0), QVariant(0));

@@ -78,8 +78,7 @@ TEST_F(RecordsTest, SqlExecutionIsTheAdministrators) {
   TSQLRecs recs = SampleCase(mo, QStringLiteral("Сидорова"));
   const qint64 id = Create(recs);
   const QString user = Unique(QStringLiteral("ORVU"));
-  CreateUser(user, QStringLiteral("PASS"));
-  CreateMO(Unique(QStringLiteral("ГБ ")), user);
+  CreateUserOfNewMO(user, QStringLiteral("PASS"));
 
   const QString update =
       QStringLiteral("UPDATE Recs SET UkusRegion = :('Район'): WHERE ID = :(") + QString::number(id) + "):";
