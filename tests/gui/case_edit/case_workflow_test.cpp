@@ -207,6 +207,16 @@ QString FillRequired() {
 // Saves with the title bar's button.
 void PressSave() { Click(frmMain->btnSave); }
 
+// Presses Save and answers with Return the message it shows; whether that was the error
+// "Ошибка!" with the text. `shown` gets the texts of the message.
+bool SaveShowsError(const QString& text, QString& shown) {
+  MessageAnswer answer(Qt::Key_Return);
+  PressSave();
+  Settle();
+  shown = answer.Texts();
+  return answer.Shown() && answer.Shows(QStringLiteral("Ошибка!")) && answer.Shows(text);
+}
+
 // Selects the list row of the case.
 bool SelectCase(qint64 id) {
   LoadCaseList();
@@ -759,14 +769,8 @@ void CaseWorkflowTest::serverStoppedDuringSave() {
   const QString fam = FillRequired();
   Type(Pages().mComment, QStringLiteral("не потерять"));
   server.Stop();
-  {
-    MessageAnswer answer(Qt::Key_Return);
-    PressSave();
-    Settle();
-    QVERIFY(answer.Shown());
-    QVERIFY2(answer.Shows(QStringLiteral("Ошибка!")), qPrintable(answer.Texts()));
-    QVERIFY2(answer.Shows(QStringLiteral("Ошибка при добавления записи")), qPrintable(answer.Texts()));
-  }
+  QString shown;
+  QVERIFY2(SaveShowsError(QStringLiteral("Ошибка при добавления записи"), shown), qPrintable(shown));
   // The pages stay with everything typed.
   QCOMPARE(frmMain->pcMain->ActivePage(), frmMain->tsDataPat);
   QCOMPARE(Pages().cbbFam->Text(), fam);
@@ -791,14 +795,8 @@ void CaseWorkflowTest::failedUpdateKeepsThePages() {
   Type(p.mComment, QStringLiteral("правка"));
   // Deleted by another user while the pages are open.
   QVERIFY(Connection().RestClient->Delete(TSQLRecs().Table(), id));
-  {
-    MessageAnswer answer(Qt::Key_Return);
-    PressSave();
-    Settle();
-    QVERIFY(answer.Shown());
-    QVERIFY2(answer.Shows(QStringLiteral("Ошибка!")), qPrintable(answer.Texts()));
-    QVERIFY2(answer.Shows(QStringLiteral("Ошибка при изменении записи")), qPrintable(answer.Texts()));
-  }
+  QString shown;
+  QVERIFY2(SaveShowsError(QStringLiteral("Ошибка при изменении записи"), shown), qPrintable(shown));
   QCOMPARE(frmMain->pcMain->ActivePage(), frmMain->tsDataPat);
   QCOMPARE(p.mComment->Text(), QStringLiteral("ПРАВКА"));
   QCOMPARE(p.cbbFam->Text(), fam);
