@@ -1,20 +1,18 @@
 #include <QApplication>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
 #include "desktop_watchers.h"
 #include "main_window_fixture.h"
-#include "platform/format/clock.h"
 #include "platform/format/date_codec.h"
-#include "platform/widgets/client_application.h"
 #include "platform/widgets/combo_box.h"
 #include "platform/widgets/date_time_edit.h"
 #include "platform/widgets/speed_button.h"
 #include "records/connection.h"
 #include "records/query_conditions.h"
 #include "records/working_folders.h"
+#include "report_window_fixture.h"
 #include "reports/list_export.h"
 #include "reports/spreadsheet_helpers.h"
 #include "ui/main_window/client_app.h"
@@ -49,27 +47,12 @@ class ExportButtonsTest : public QObject {
   void breakdownAndListButtonsOpenTheirWorkbooks();
 
  private:
-  std::unique_ptr<MainWindowFixture> fixture_;
-  std::unique_ptr<QTemporaryDir> exportFolder_;
-  QStringList errors_;
+  std::unique_ptr<ReportWindowFixture> window_;
 };
 
-void ExportButtonsTest::init() {
-  SetNow([] { return QDateTime(QDate(2026, 3, 15), QTime(10, 20)); });
-  fixture_ = std::make_unique<MainWindowFixture>();
-  exportFolder_ = std::make_unique<QTemporaryDir>();
-  Folders().DataDir = QStringLiteral(ORVISTA_DATA_DIR);
-  Folders().ExportDir = exportFolder_->path() + u'/';
-  errors_.clear();
-  SetErrorDisplay([this](const QString& message) { errors_ << message; });
-}
+void ExportButtonsTest::init() { window_ = std::make_unique<ReportWindowFixture>(QStringLiteral(ORVISTA_DATA_DIR)); }
 
-void ExportButtonsTest::cleanup() {
-  SetErrorDisplay({});
-  fixture_.reset();
-  exportFolder_.reset();
-  SetNow({});
-}
+void ExportButtonsTest::cleanup() { window_.reset(); }
 
 // The demo user's years 2015 to 2024 by bite date: both breakdowns on the statistics page, the
 // three lists on the export page.
@@ -105,7 +88,7 @@ void ExportButtonsTest::breakdownAndListButtonsOpenTheirWorkbooks() {
     listRows << rows->RowCount();
   }
 
-  QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join(u'|')));
+  QVERIFY2(window_->errors.isEmpty(), qPrintable(window_->errors.join(u'|')));
   QCOMPARE(boxes.texts, QStringList());
   QStringList expected;
   for (const char* name : {"приложение №12", "приложение №13", "список", "список", "список_проверка"})

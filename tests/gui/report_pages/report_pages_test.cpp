@@ -18,6 +18,7 @@
 #include "records/connection.h"
 #include "records/query_conditions.h"
 #include "records/working_folders.h"
+#include "report_window_fixture.h"
 #include "reports/spreadsheet_helpers.h"
 #include "screenshots.h"
 #include "ui/main_window/client_app.h"
@@ -55,27 +56,12 @@ class ReportPagesTest : public QObject {
   StatisticsPage* Stat() const { return frmMain->statisticsPage; }
   ExportPage* Export() const { return frmMain->exportPage; }
 
-  std::unique_ptr<MainWindowFixture> fixture_;
-  std::unique_ptr<QTemporaryDir> exportFolder_;
-  QStringList errors_;
+  std::unique_ptr<ReportWindowFixture> window_;
 };
 
-void ReportPagesTest::init() {
-  SetNow([] { return QDateTime(QDate(2026, 3, 15), QTime(10, 20)); });
-  fixture_ = std::make_unique<MainWindowFixture>();
-  exportFolder_ = std::make_unique<QTemporaryDir>();
-  Folders().DataDir = QStringLiteral(ORVISTA_DATA_DIR);
-  Folders().ExportDir = exportFolder_->path() + u'/';
-  errors_.clear();
-  SetErrorDisplay([this](const QString& message) { errors_ << message; });
-}
+void ReportPagesTest::init() { window_ = std::make_unique<ReportWindowFixture>(QStringLiteral(ORVISTA_DATA_DIR)); }
 
-void ReportPagesTest::cleanup() {
-  SetErrorDisplay({});
-  fixture_.reset();
-  exportFolder_.reset();
-  SetNow({});
-}
+void ReportPagesTest::cleanup() { window_.reset(); }
 
 void ReportPagesTest::todayAndWeekFollowTheClock() {
   RunCommand(5);
@@ -144,7 +130,7 @@ void ReportPagesTest::reportButtonsOpenTheirWorkbooks() {
   Export()->frExportOP->dedtBegin->SetDate(Day(2015, 1, 1));
   QTest::mouseClick(Export()->btnExportExcel, Qt::LeftButton);
 
-  QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join(u'|')));
+  QVERIFY2(window_->errors.isEmpty(), qPrintable(window_->errors.join(u'|')));
   QCOMPARE(boxes.texts, QStringList());
   QStringList expected;
   for (const char* name : {"приложение №1", "приложение №2", "приложение №3", "приложение №4",
@@ -177,7 +163,7 @@ void ReportPagesTest::emptyPeriodSaysNoData() {
   QCOMPARE(boxes.texts, QStringList(3, NoDataText));
   QCOMPARE(boxes.icons, QList<QMessageBox::Icon>(3, QMessageBox::NoIcon));
   QCOMPARE(opener.opened, QStringList());
-  QCOMPARE(errors_, QStringList());
+  QCOMPARE(window_->errors, QStringList());
   QVERIFY(QDir(Folders().ExportDir).isEmpty());
 }
 
@@ -191,17 +177,17 @@ void ReportPagesTest::failingBuildRestoresTheCursorAndShowsTheError() {
   Folders().DataDir = data.path() + u'/';
   RunCommand(5);
   QTest::mouseClick(Stat()->btnStatObrab, Qt::LeftButton);
-  QCOMPARE(errors_.size(), 1);
-  QVERIFY2(errors_[0].contains(QStringLiteral("отчёт об обработках")), qPrintable(errors_[0]));
+  QCOMPARE(window_->errors.size(), 1);
+  QVERIFY2(window_->errors[0].contains(QStringLiteral("отчёт об обработках")), qPrintable(window_->errors[0]));
   QCOMPARE(QApplication::overrideCursor(), nullptr);
   QCOMPARE(opener.opened, QStringList());
   QCOMPARE(boxes.texts, QStringList());
 
   // A typed day that is no date fails inside the builder, too.
-  errors_.clear();
+  window_->errors.clear();
   Stat()->frStatOP->dedtBegin->setText(QStringLiteral("32.13.2024"));
   QTest::mouseClick(Stat()->btnStatPril1, Qt::LeftButton);
-  QCOMPARE(errors_.size(), 1);
+  QCOMPARE(window_->errors.size(), 1);
   QCOMPARE(QApplication::overrideCursor(), nullptr);
   QCOMPARE(boxes.texts, QStringList());
 }
@@ -216,7 +202,7 @@ void ReportPagesTest::missingTemplateShowsItsMessageThenNoData() {
   QCOMPARE(boxes.texts.size(), 2);
   QVERIFY2(boxes.texts[0].contains(data.filePath(QStringLiteral("приложение №1.xls"))), qPrintable(boxes.texts[0]));
   QCOMPARE(boxes.texts[1], NoDataText);
-  QCOMPARE(errors_, QStringList());
+  QCOMPARE(window_->errors, QStringList());
   QCOMPARE(opener.opened, QStringList());
   QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
