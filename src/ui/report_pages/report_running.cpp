@@ -6,23 +6,11 @@
 
 #include "platform/widgets/combo_box.h"
 #include "platform/widgets/date_time_edit.h"
+#include "platform/widgets/wait_cursor.h"
 #include "reports/list_export.h"
 #include "reports/stat_report.h"
 #include "ui/period_frame/period_frame.h"
 #include "utility/shell_open.h"
-
-namespace {
-
-// The hourglass for the lifetime of the object.
-class WaitCursor {
- public:
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
-}  // namespace
 
 void RunReport(const ReportBuilder& Builder) {
   QString fileName;

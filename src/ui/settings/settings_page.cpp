@@ -1,6 +1,5 @@
 #include "ui/settings/settings_page.h"
 
-#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,6 +11,7 @@
 #include "platform/widgets/combo_box.h"
 #include "platform/widgets/edit.h"
 #include "platform/widgets/panel.h"
+#include "platform/widgets/wait_cursor.h"
 #include "ui/cleanup/region_cleanup.h"
 #include "ui/settings/group_heading.h"
 #include "ui/settings/number_key_filters.h"
@@ -19,15 +19,6 @@
 namespace {
 
 constexpr quint32 kGroupColor = 16448250;
-
-// The hourglass while the clean-up runs, also when it raises.
-class WaitCursor {
- public:
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 QPushButton* AddButton(QWidget* parent, const QString& name, const QString& caption) {
   auto* button = new QPushButton(caption, parent);
