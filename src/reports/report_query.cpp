@@ -6,12 +6,24 @@
 #include "reports/report_error.h"
 #include "reports/spreadsheet_helpers.h"
 
-std::unique_ptr<TSQLTableJSON> ExecuteReportSelect(const QString& SQL, const QString& ReportName) {
-  std::unique_ptr<TSQLTableJSON> table;
-  if (Connection().RestClient) table = Connection().RestClient->ExecuteList(SQL);
-  if (!table)
+namespace {
+
+std::unique_ptr<TSQLTableJSON> Answered(std::unique_ptr<TSQLTableJSON> Table, const QString& ReportName) {
+  if (!Table)
     throw EReportError(QStringLiteral("Сервер не выполнил запрос отчёта \"%1\"; файл не создан.").arg(ReportName));
-  return table;
+  return Table;
+}
+
+}  // namespace
+
+std::unique_ptr<TSQLTableJSON> ExecuteReportSelect(const QString& SQL, const QString& ReportName) {
+  const std::unique_ptr<TSQLRestClientURI>& client = Connection().RestClient;
+  return Answered(client ? client->ExecuteList(SQL) : nullptr, ReportName);
+}
+
+std::unique_ptr<TSQLTableJSON> ExecuteReportSelect(TSQLRestClientURI& Client, const QString& SQL,
+                                                   const QString& ReportName) {
+  return Answered(Client.ExecuteList(SQL), ReportName);
 }
 
 void CheckSheetRowCount(const TSQLTableJSON& Table, const QString& ReportName) {

@@ -126,9 +126,7 @@ void BuildStatReport(bool Local, int Tag, int Kind, TDateTime DateBegin, TDateTi
   state.UseSheet(1);
   state.NoData = false;
 
-  state.Table = client.ExecuteList(StatReportSQL(Tag, branch, Kind, DateBegin, DateEnd));
-  if (!state.Table)
-    throw EReportError(QStringLiteral("Сервер не выполнил запрос отчёта \"%1\"; файл не создан.").arg(state.ReportName));
+  state.Table = ExecuteReportSelect(client, StatReportSQL(Tag, branch, Kind, DateBegin, DateEnd), state.ReportName);
   if (branch.Fill) branch.Fill(state);
   state.Table.reset();
   if (state.NoData) return;
