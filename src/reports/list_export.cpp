@@ -8,7 +8,6 @@
 #include "platform/format/format_settings.h"
 #include "records/display_texts.h"
 #include "records/query_conditions.h"
-#include "reports/report_error.h"
 #include "reports/report_names.h"
 #include "reports/report_query.h"
 #include "reports/spreadsheet_helpers.h"
@@ -183,15 +182,13 @@ void BuildListExport(int ExportKind, int PeriodKind, QString& FileName, TDateTim
   const QString reportName = ListExportReportName(ExportKind);
   std::unique_ptr<xls::Workbook> workbook;
   if (!OpenTemplate(workbook, TemplateFileName(reportName))) return;
-  xls::Worksheet* sheet = workbook->WorkSheets().Entries(1);
-  if (!sheet || !sheet->IsWorksheet())
-    throw EReportError(QStringLiteral("Шаблон %1 не содержит листа для отчёта.").arg(TemplateFileName(reportName)));
+  xls::Worksheet& sheet = FirstTemplateSheet(*workbook, reportName);
 
   auto table = ExecuteReportSelect(ListExportSQL(ExportKind, PeriodKind, DateBegin, DateEnd), reportName);
   if (table->RowCount() == 0) return;
   CheckSheetRowCount(*table, reportName);
 
-  WriteListRows(*sheet, *table, ExportKind == ListExportRepeated);
+  WriteListRows(sheet, *table, ExportKind == ListExportRepeated);
   // The answer is no longer needed; saving holds the workbook and its file image at once.
   table.reset();
 

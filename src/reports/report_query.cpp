@@ -4,6 +4,7 @@
 
 #include "records/connection.h"
 #include "reports/report_error.h"
+#include "reports/report_names.h"
 #include "reports/spreadsheet_helpers.h"
 
 namespace {
@@ -24,6 +25,13 @@ std::unique_ptr<TSQLTableJSON> ExecuteReportSelect(const QString& SQL, const QSt
 std::unique_ptr<TSQLTableJSON> ExecuteReportSelect(TSQLRestClientURI& Client, const QString& SQL,
                                                    const QString& ReportName) {
   return Answered(Client.ExecuteList(SQL), ReportName);
+}
+
+xls::Worksheet& FirstTemplateSheet(xls::Workbook& Workbook, const QString& ReportName) {
+  xls::Worksheet* sheet = Workbook.WorkSheets().Entries(1);
+  if (!sheet || !sheet->IsWorksheet())
+    throw EReportError(QStringLiteral("Шаблон %1 не содержит листа для отчёта.").arg(TemplateFileName(ReportName)));
+  return *sheet;
 }
 
 void CheckSheetRowCount(const TSQLTableJSON& Table, const QString& ReportName) {

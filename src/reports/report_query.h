@@ -18,6 +18,9 @@ std::unique_ptr<TSQLTableJSON> ExecuteReportSelect(const QString& SQL, const QSt
 // As above through the given client.
 std::unique_ptr<TSQLTableJSON> ExecuteReportSelect(TSQLRestClientURI& Client, const QString& SQL,
                                                    const QString& ReportName);
+// The first sheet of a workbook loaded from the report's template; raises EReportError naming
+// the template when that sheet is missing or is not a worksheet.
+xls::Worksheet& FirstTemplateSheet(xls::Workbook& Workbook, const QString& ReportName);
 // Raises EReportError when the result has more rows than fit below a sheet's heading row.
 void CheckSheetRowCount(const TSQLTableJSON& Table, const QString& ReportName);
 // Saves the workbook under FileName; raises EReportError naming the file when it cannot.

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "records/query_conditions.h"
-#include "reports/report_error.h"
 #include "reports/report_names.h"
 #include "reports/report_query.h"
 #include "reports/spreadsheet_helpers.h"
@@ -40,9 +39,7 @@ void BuildWorkReport(QString& FileName, TDateTime DateBegin, TDateTime DateEnd) 
   FileName.clear();
   std::unique_ptr<xls::Workbook> workbook;
   if (!OpenTemplate(workbook, TemplateFileName(WorkReportName))) return;
-  xls::Worksheet* sheet = workbook->WorkSheets().Entries(1);
-  if (!sheet || !sheet->IsWorksheet())
-    throw EReportError(QStringLiteral("Шаблон %1 не содержит листа для отчёта.").arg(TemplateFileName(WorkReportName)));
+  xls::Worksheet& sheet = FirstTemplateSheet(*workbook, WorkReportName);
 
   const auto table = ExecuteReportSelect(WorkReportSQL(DateBegin, DateEnd), WorkReportName);
   CheckSheetRowCount(*table, WorkReportName);
@@ -50,7 +47,7 @@ void BuildWorkReport(QString& FileName, TDateTime DateBegin, TDateTime DateEnd) 
   const int moName = table->FieldIndex("MOName");
   const int dateObr = table->FieldIndex("DateObr");
   const int mark = table->FieldIndex("Mark");
-  const xls::Range cells = sheet->Cells();
+  const xls::Range cells = sheet.Cells();
   for (int row = 1; row <= table->RowCount(); ++row) {
     cells.Item(row + 1, 1).SetValue(std::string(table->GetU(row, moName)));
     // An unset day leaves the cell empty rather than showing the day 0 of the calendar.
@@ -62,7 +59,7 @@ void BuildWorkReport(QString& FileName, TDateTime DateBegin, TDateTime DateEnd) 
 
   const QString outputName = OutputFileName(WorkReportName);
   if (table->RowCount() > 0)
-    DrawBorders(sheet->FGetRowColRange(2, 1, table->RowCount() + 1, sheet->UsedRange().Columns().Count()));
+    DrawBorders(sheet.FGetRowColRange(2, 1, table->RowCount() + 1, sheet.UsedRange().Columns().Count()));
   SaveReportWorkbook(*workbook, outputName);
   FileName = outputName;
 }
