@@ -265,12 +265,6 @@ class FormulaCompiler {
   Bytes tokens_;
 };
 
-std::string ColumnName(int column) {
-  std::string letters;
-  for (int n = column + 1; n > 0; n = (n - 1) / 26) letters.insert(letters.begin(), char('A' + (n - 1) % 26));
-  return letters;
-}
-
 std::string RefText(uint16_t row, uint16_t columnField) {
   std::string text;
   if (!(columnField & 0x4000)) text += '$';
@@ -510,6 +504,12 @@ class Evaluator {
 };
 
 }  // namespace
+
+std::string ColumnName(int column) {
+  std::string letters;
+  for (int n = column + 1; n > 0; n = (n - 1) / 26) letters.insert(letters.begin(), char('A' + (n - 1) % 26));
+  return letters;
+}
 
 std::optional<Bytes> CompileFormula(std::string_view text) { return FormulaCompiler(text).Compile(); }
 

@@ -26,6 +26,9 @@ std::optional<Bytes> CompileFormula(std::string_view text);
 // The text of formula tokens with a leading "="; none for tokens outside that kind.
 std::optional<std::string> DecompileFormula(const Bytes& tokens);
 
+// The letters of a column (from 0): 0 gives "A", 26 "AA".
+std::string ColumnName(int column);
+
 // The value of a cell (row and column from 0) as formulas see it.
 using CellLookup = std::function<CellValue(int row, int column)>;
 

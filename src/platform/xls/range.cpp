@@ -23,11 +23,7 @@ void CheckBounds(int row, int column) {
 }
 
 // The name of a cell (row and column from 1) as "B3".
-std::string CellName(int row, int column) {
-  std::string letters;
-  for (int c = column; c > 0; c = (c - 1) / 26) letters.insert(letters.begin(), char('A' + (c - 1) % 26));
-  return letters + std::to_string(row);
-}
+std::string CellName(int row, int column) { return ColumnName(column - 1) + std::to_string(row); }
 
 // Texts that readers would show cut or changed are refused.
 void CheckCellText(const std::string& text, int row, int column) {
