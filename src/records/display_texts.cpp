@@ -17,18 +17,6 @@ void InitializeDateConversion() {
   AppFormatSettings().TwoDigitYearCenturyWindow = 99;
 }
 
-namespace {
-
-// The program clock's time as a TDateTime.
-TDateTime NowDateTime() {
-  const QDateTime now = Now();
-  const QDate d = now.date();
-  const QTime t = now.time();
-  return EncodeDateTime({d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec()});
-}
-
-}  // namespace
-
 QString GetDateText(bool WithTime, TDateTime Value) {
   if (Value == 0) return DateMissingText;
   const DateTimeParts p = DecodeDateTime(Value);
@@ -42,7 +30,7 @@ QString GetDateText(bool WithTime, TDateTime Value) {
   return text;
 }
 
-QString GetNowText(bool WithTime) { return GetDateText(WithTime, NowDateTime()); }
+QString GetNowText(bool WithTime) { return GetDateText(WithTime, QDateTimeToDateTime(Now())); }
 
 QString ConvertDateText(const QString& Text, bool WithTime) {
   if (Text.isEmpty()) return {};

@@ -220,14 +220,16 @@ bool TryStrToDateTime(const QString& text, const FormatSettings& settings, doubl
   return true;
 }
 
+double QDateTimeToDateTime(const QDateTime& value) {
+  const QDate d = value.date();
+  const QTime t = value.time();
+  return EncodeDateTime({d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec()});
+}
+
 double TextToDateTime(const QString& text, const FormatSettings& settings) {
   for (const QLocale::FormatType format : {QLocale::ShortFormat, QLocale::LongFormat}) {
     const QDateTime dateTime = settings.Locale.toDateTime(text, format);
-    if (dateTime.isValid()) {
-      const QDate d = dateTime.date();
-      const QTime t = dateTime.time();
-      return EncodeDateTime({d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec()});
-    }
+    if (dateTime.isValid()) return QDateTimeToDateTime(dateTime);
     const QDate date = settings.Locale.toDate(text, format);
     if (date.isValid() && date.year() > 0) return EncodeDateTime({date.year(), date.month(), date.day()});
   }

@@ -1,6 +1,7 @@
 #pragma once
 // Strict text conversions; a text that does not convert raises EConvertError.
 
+#include <QDateTime>
 #include <QString>
 #include <stdexcept>
 
@@ -32,6 +33,9 @@ int ExpandTwoDigitYear(int year, const FormatSettings& settings);
 // the date separator (the year may be left out or written with two digits), optionally
 // followed by hh:nn[:ss[.zzz]].
 bool TryStrToDateTime(const QString& text, const FormatSettings& settings, double& value);
+
+// The TDateTime of a Qt date and time, to the millisecond.
+double QDateTimeToDateTime(const QDateTime& value);
 
 // The general text-to-date conversion: the locale's own date parsing, then TryStrToDateTime,
 // then a plain number of days.
