@@ -7,6 +7,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "platform/format/clock.h"
+
 CalendarPopup::CalendarPopup(QWidget* parent) : QFrame(parent, Qt::Popup) {
   setObjectName(QStringLiteral("CalendarPopup"));
   setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -50,7 +52,7 @@ CalendarPopup::CalendarPopup(QWidget* parent) : QFrame(parent, Qt::Popup) {
 void CalendarPopup::ShowBelow(QWidget* anchor, const QDate& selected, const QLocale& locale) {
   calendar_->setLocale(locale);
   calendar_->setFirstDayOfWeek(locale.firstDayOfWeek());
-  calendar_->setSelectedDate(selected.isValid() ? selected : QDate::currentDate());
+  calendar_->setSelectedDate(selected.isValid() ? selected : Now().date());
   adjustSize();
   QPoint position = anchor->mapToGlobal(QPoint(0, anchor->height()));
   if (const QScreen* screen = anchor->screen()) {

@@ -6,6 +6,7 @@
 #include <QStyle>
 #include <cmath>
 
+#include "platform/format/clock.h"
 #include "platform/format/conversions.h"
 #include "platform/format/date_codec.h"
 #include "platform/widgets/calendar_popup.h"
@@ -147,7 +148,7 @@ void DateTimeEdit::ShowCalendar() {
       emit Changed();
     });
     connect(calendar_, &CalendarPopup::TodayChosen, this, [this] {
-      const QDate today = QDate::currentDate();
+      const QDate today = Now().date();
       Show(double(DateToDays(today.year(), today.month(), today.day())));
       emit Changed();
     });
