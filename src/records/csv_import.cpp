@@ -11,12 +11,6 @@ namespace {
 
 constexpr int kLoginRowsPerTransaction = 1000;
 
-qint64 StrToInt64(const QString& text) {
-  qint64 value = 0;
-  if (!TryStrToInt64(text, value)) throw EConvertError(u'\'' + text + QStringLiteral("' is not a valid integer value"));
-  return value;
-}
-
 TUserRole StrToRole(const QString& text) {
   const int ordinal = StrToInt(text);
   if (ordinal < urNone || ordinal > urProvizor) {

@@ -116,6 +116,14 @@ int StrToInt(const QString& text) {
   return value;
 }
 
+qint64 StrToInt64(const QString& text) {
+  qint64 value = 0;
+  if (!TryStrToInt64(text, value)) {
+    throw EConvertError(Quoted(text) + QStringLiteral(" is not a valid integer value"));
+  }
+  return value;
+}
+
 bool TryStrToFloat(const QString& text, const FormatSettings& settings, double& value) {
   const QString trimmed = text.trimmed();
   QByteArray plain;

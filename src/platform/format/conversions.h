@@ -12,9 +12,10 @@ class EConvertError : public std::runtime_error {
   explicit EConvertError(const QString& message);
 };
 
-// Decimal (or "$"/"0x" hexadecimal) 32-bit integer; leading blanks and a sign are allowed,
+// Decimal (or "$"/"0x" hexadecimal) 32- or 64-bit integer; leading blanks and a sign are allowed,
 // nothing may follow the digits.
 int StrToInt(const QString& text);
+qint64 StrToInt64(const QString& text);
 bool TryStrToInt(const QString& text, int& value);
 bool TryStrToInt64(const QString& text, qint64& value);
 
