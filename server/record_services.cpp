@@ -1,5 +1,7 @@
 #include "record_services.h"
 
+#include <utility>
+
 #include "http_error.h"
 #include "model_tables.h"
 #include "mo_write_scope.h"
@@ -19,19 +21,25 @@ void RequireInScope(bool allowed) {
 
 HttpResponse Empty() { return HttpResponse(); }
 
+// Runs `work` as one write; a database refusal is answered 400 with SQLite's reason.
+template <typename Work>
+void RunWrite(Database& db, ServerState& state, Work&& work) {
+  try {
+    state.Writes.Run(db, std::forward<Work>(work));
+  } catch (const SqliteError& error) {
+    throw HttpError(400, {}, sqlite3_errstr(error.Code()));
+  }
+}
+
 HttpResponse Add(Database& db, ServerState& state, const Session& session, const HttpRequest& request,
                  const Route& route) {
   Require(session, TableRight::Create, route.TableIndex);
   const RecordFields fields = ParseRecordFields(request.Body, ServerTable(route.TableIndex));
   int64_t id = 0;
-  try {
-    state.Writes.Run(db, [&] {
-      RequireInScope(MOWriteScope::Of(db, session).AllowsAdd(db, route.TableIndex, fields));
-      id = InsertRecord(db, route.TableIndex, fields);
-    });
-  } catch (const SqliteError& error) {
-    throw HttpError(400, {}, sqlite3_errstr(error.Code()));
-  }
+  RunWrite(db, state, [&] {
+    RequireInScope(MOWriteScope::Of(db, session).AllowsAdd(db, route.TableIndex, fields));
+    id = InsertRecord(db, route.TableIndex, fields);
+  });
   HttpResponse response;
   response.Status = 201;
   response.Headers.emplace_back("Location", route.TableName + "/" + std::to_string(id));
@@ -52,27 +60,19 @@ HttpResponse Update(Database& db, ServerState& state, const Session& session, co
   Require(session, TableRight::Update, route.TableIndex);
   if (IsBlank(request.Body)) return Empty();
   const RecordFields fields = ParseRecordFields(request.Body, ServerTable(route.TableIndex));
-  try {
-    state.Writes.Run(db, [&] {
-      RequireInScope(MOWriteScope::Of(db, session).AllowsUpdate(db, route.TableIndex, route.Id, fields));
-      UpdateRecord(db, route.TableIndex, route.Id, fields);
-    });
-  } catch (const SqliteError& error) {
-    throw HttpError(400, {}, sqlite3_errstr(error.Code()));
-  }
+  RunWrite(db, state, [&] {
+    RequireInScope(MOWriteScope::Of(db, session).AllowsUpdate(db, route.TableIndex, route.Id, fields));
+    UpdateRecord(db, route.TableIndex, route.Id, fields);
+  });
   return Empty();
 }
 
 HttpResponse Delete(Database& db, ServerState& state, const Session& session, const Route& route) {
   Require(session, TableRight::Delete, route.TableIndex);
-  try {
-    state.Writes.Run(db, [&] {
-      RequireInScope(MOWriteScope::Of(db, session).AllowsDelete(db, route.TableIndex, route.Id));
-      DeleteRecord(db, route.TableIndex, route.Id);
-    });
-  } catch (const SqliteError& error) {
-    throw HttpError(400, {}, sqlite3_errstr(error.Code()));
-  }
+  RunWrite(db, state, [&] {
+    RequireInScope(MOWriteScope::Of(db, session).AllowsDelete(db, route.TableIndex, route.Id));
+    DeleteRecord(db, route.TableIndex, route.Id);
+  });
   return Empty();
 }
 
@@ -106,14 +106,10 @@ HttpResponse PutBlob(Database& db, ServerState& state, const Session& session, c
   const ColumnDef& column = BlobColumn(route);
   RecordFields fields;
   fields.Values.emplace_back(&column, SqlValue::MakeBlob(request.Body));
-  try {
-    state.Writes.Run(db, [&] {
-      RequireInScope(MOWriteScope::Of(db, session).AllowsUpdate(db, route.TableIndex, route.Id, fields));
-      UpdateRecord(db, route.TableIndex, route.Id, fields);
-    });
-  } catch (const SqliteError& error) {
-    throw HttpError(400, {}, sqlite3_errstr(error.Code()));
-  }
+  RunWrite(db, state, [&] {
+    RequireInScope(MOWriteScope::Of(db, session).AllowsUpdate(db, route.TableIndex, route.Id, fields));
+    UpdateRecord(db, route.TableIndex, route.Id, fields);
+  });
   return Empty();
 }
 
