@@ -80,11 +80,14 @@ Command ReadCommand(const rapidjson::Value& verbValue, const rapidjson::Value& v
     command.Id = value.GetInt64();
   } else if (verb == "SIMPLE") {
     command.Action = Verb::Simple;
-    const std::vector<ColumnDef> columns = table.SimpleColumns();
-    if (!value.IsArray() || value.Size() != columns.size()) throw BatchFailure("SIMPLE needs every simple field");
-    for (rapidjson::SizeType i = 0; i < value.Size(); ++i) {
-      const int index = table.FieldIndex(columns[i].Name);
-      command.Fields.Values.emplace_back(&table.Columns[static_cast<size_t>(index)], JsonToSqlValue(value[i]));
+    const auto simpleCount = std::count_if(table.Columns.begin(), table.Columns.end(),
+                                           [](const ColumnDef& column) { return IsSimpleColumn(column.Type); });
+    if (!value.IsArray() || value.Size() != static_cast<size_t>(simpleCount)) {
+      throw BatchFailure("SIMPLE needs every simple field");
+    }
+    rapidjson::SizeType next = 0;
+    for (const ColumnDef& column : table.Columns) {
+      if (IsSimpleColumn(column.Type)) command.Fields.Values.emplace_back(&column, JsonToSqlValue(value[next++]));
     }
   } else {
     throw BatchFailure("unknown command " + std::string(verb));
