@@ -1,13 +1,13 @@
 #include "auth_service.h"
 
 #include <chrono>
-#include <charconv>
 #include <optional>
 
 #include "http_error.h"
 #include "json_text.h"
 #include "platform/rest/protocol/authentication.h"
 #include "utc_clock.h"
+#include "whole_number.h"
 
 namespace {
 
@@ -38,11 +38,9 @@ std::optional<StoredUser> ReadUser(Statement& statement) {
 // ignores the case of Latin letters).
 std::optional<StoredUser> FindUser(Database& db, const std::string& userName) {
   constexpr std::string_view kColumns = "SELECT ID,LogonName,DisplayName,PasswordHashHexa,GroupRights FROM AuthUser ";
-  int64_t id = 0;
-  const auto parsed = std::from_chars(userName.data(), userName.data() + userName.size(), id);
-  if (parsed.ec == std::errc() && parsed.ptr == userName.data() + userName.size() && id > 0) {
+  if (const auto id = PositiveId(userName)) {
     Statement byId = db.Prepare(std::string(kColumns) + "WHERE ID=?");
-    byId.Bind(1, id);
+    byId.Bind(1, *id);
     if (auto user = ReadUser(byId)) return user;
   }
   Statement byName = db.Prepare(std::string(kColumns) + "WHERE LogonName=? LIMIT 1");
@@ -159,16 +157,8 @@ std::string HeldMilliseconds(const HttpRequest& request) {
 }
 
 std::optional<uint32_t> SessionIdParameter(const QueryParameters& parameters) {
-  uint32_t id = 0;
-  if (const auto decimal = parameters.Get("Session")) {
-    const auto parsed = std::from_chars(decimal->data(), decimal->data() + decimal->size(), id);
-    if (parsed.ec == std::errc() && parsed.ptr == decimal->data() + decimal->size()) return id;
-    return std::nullopt;
-  }
-  if (const auto hex = parameters.Get("SessionHex")) {
-    const auto parsed = std::from_chars(hex->data(), hex->data() + hex->size(), id, 16);
-    if (parsed.ec == std::errc() && parsed.ptr == hex->data() + hex->size()) return id;
-  }
+  if (const auto decimal = parameters.Get("Session")) return WholeNumber<uint32_t>(*decimal);
+  if (const auto hex = parameters.Get("SessionHex")) return WholeNumber<uint32_t>(*hex, 16);
   return std::nullopt;
 }
 

@@ -1,11 +1,11 @@
 #include "route.h"
 
-#include <charconv>
 #include <vector>
 
 #include "http_error.h"
 #include "model_tables.h"
 #include "records/record_schema.h"
+#include "whole_number.h"
 
 namespace {
 
@@ -17,13 +17,6 @@ Route::ServiceName ServiceOf(std::string_view name) {
   if (EqualsIgnoringAsciiCase(name, "CacheFlush")) return Route::ServiceName::CacheFlush;
   if (EqualsIgnoringAsciiCase(name, "Batch")) return Route::ServiceName::Batch;
   return Route::ServiceName::None;
-}
-
-std::optional<int64_t> PositiveId(std::string_view text) {
-  int64_t value = 0;
-  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (result.ec != std::errc() || result.ptr != text.data() + text.size() || value <= 0) return std::nullopt;
-  return value;
 }
 
 std::vector<std::string_view> Segments(std::string_view path) {

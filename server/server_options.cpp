@@ -1,19 +1,19 @@
 #include "server_options.h"
 
 #include <algorithm>
-#include <charconv>
 #include <stdexcept>
+
+#include "whole_number.h"
 
 namespace {
 
 int ParseNumber(const std::string& option, const std::string& text, int low, int high) {
-  int value = 0;
-  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (result.ec != std::errc() || result.ptr != text.data() + text.size() || value < low || value > high) {
+  const auto value = WholeNumber<int>(text);
+  if (!value || *value < low || *value > high) {
     throw std::invalid_argument(option + " needs a number from " + std::to_string(low) + " to " +
                                 std::to_string(high) + ", not \"" + text + "\"");
   }
-  return value;
+  return *value;
 }
 
 }  // namespace
