@@ -3,6 +3,12 @@
 #include "http_error.h"
 #include "records/record_schema.h"
 
+std::string_view TrimHeaderValue(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
 namespace {
 
 bool HasToken(std::string_view value, std::string_view token) {
@@ -10,10 +16,7 @@ bool HasToken(std::string_view value, std::string_view token) {
   while (start <= value.size()) {
     size_t end = value.find(',', start);
     if (end == std::string_view::npos) end = value.size();
-    std::string_view item = value.substr(start, end - start);
-    while (!item.empty() && (item.front() == ' ' || item.front() == '\t')) item.remove_prefix(1);
-    while (!item.empty() && (item.back() == ' ' || item.back() == '\t')) item.remove_suffix(1);
-    if (EqualsIgnoringAsciiCase(item, token)) return true;
+    if (EqualsIgnoringAsciiCase(TrimHeaderValue(value.substr(start, end - start)), token)) return true;
     start = end + 1;
   }
   return false;

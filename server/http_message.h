@@ -37,5 +37,8 @@ struct HttpResponse {
 // True when the text holds nothing but blanks, tabs and line breaks.
 inline bool IsBlank(std::string_view text) { return text.find_first_not_of(" \t\r\n") == std::string_view::npos; }
 
+// A header value, or an item of a listed one, without the blanks and tabs around it.
+std::string_view TrimHeaderValue(std::string_view text);
+
 // The status line and headers, ending with the blank line.
 std::string ResponseHead(const HttpResponse& response, bool keepAlive, int minorVersion);

@@ -9,12 +9,6 @@ namespace http = boost::beast::http;
 
 namespace {
 
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
-
 bool IsDecimal(std::string_view text) {
   return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
 }
@@ -67,7 +61,7 @@ HttpRequestReader::Result HttpRequestReader::Read(std::string_view bytes, size_t
       if (const int status = HeadError(); status != 0) return Fail(status);
       const auto expect = parser_->get().find(http::field::expect);
       awaitsContinue_ = expect != parser_->get().end() &&
-                        EqualsIgnoringAsciiCase(Trim(View(expect->value())), "100-continue");
+                        EqualsIgnoringAsciiCase(TrimHeaderValue(View(expect->value())), "100-continue");
     }
   }
   awaitsContinue_ = false;
@@ -81,12 +75,14 @@ int HttpRequestReader::HeadError() const {
   // beside chunked coding, but lets a repeated or listed equal value pass.
   const auto lengths = head.equal_range(http::field::content_length);
   if (lengths.first != lengths.second) {
-    if (std::next(lengths.first) != lengths.second || !IsDecimal(Trim(View(lengths.first->value())))) return 400;
+    if (std::next(lengths.first) != lengths.second || !IsDecimal(TrimHeaderValue(View(lengths.first->value())))) {
+      return 400;
+    }
   }
   const auto codings = head.equal_range(http::field::transfer_encoding);
   if (codings.first != codings.second) {
     if (std::next(codings.first) != codings.second ||
-        !EqualsIgnoringAsciiCase(Trim(View(codings.first->value())), "chunked")) {
+        !EqualsIgnoringAsciiCase(TrimHeaderValue(View(codings.first->value())), "chunked")) {
       return 400;
     }
   }
