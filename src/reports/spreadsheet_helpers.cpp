@@ -5,7 +5,7 @@
 #include <QtDebug>
 #include <stdexcept>
 
-#include "platform/format/date_codec.h"
+#include "platform/format/conversions.h"
 
 namespace {
 
@@ -42,12 +42,6 @@ double NumberFromText(const QString& text) {
   double number = QString(text).replace(QLatin1Char(','), QLatin1Char('.')).trimmed().toDouble(&ok);
   if (!ok) throw std::runtime_error("the cell holds the text \"" + text.toStdString() + "\", which is no number");
   return number;
-}
-
-double ToDateTime(const QDateTime& value) {
-  QDate date = value.date();
-  QTime time = value.time();
-  return EncodeDateTime({date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second(), time.msec()});
 }
 
 }  // namespace
@@ -168,10 +162,10 @@ void SetCellValue(const xls::Range& Range, const QVariant& Value) {
       Range.SetValue(xls::CellValue(Value.toDouble()));
       break;
     case QMetaType::QDate:
-      Range.SetDate(ToDateTime(Value.toDate().startOfDay()));
+      Range.SetDate(QDateTimeToDateTime(Value.toDate().startOfDay()));
       break;
     case QMetaType::QDateTime:
-      Range.SetDate(ToDateTime(Value.toDateTime()));
+      Range.SetDate(QDateTimeToDateTime(Value.toDateTime()));
       break;
     default:
       Range.SetValue(xls::CellValue(Value.toString().toStdString()));

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "platform/format/clock.h"
+#include "platform/format/conversions.h"
 #include "platform/format/date_codec.h"
 #include "platform/widgets/client_application.h"
 #include "platform/widgets/combo_box.h"
@@ -17,12 +18,6 @@ constexpr int kStripHeight = 60;
 constexpr int kDateEditWidth = 125;
 constexpr int kMaxBasisLength = 28;
 const QColor StripColor(128, 128, 128);
-
-double ToDateTime(const QDateTime& value) {
-  const QDate d = value.date();
-  const QTime t = value.time();
-  return EncodeDateTime({d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec()});
-}
 
 QLabel* MakeCaption(QWidget* parent, const char* name, const QString& text) {
   auto* label = new QLabel(text, parent);
@@ -84,13 +79,13 @@ TfrOP::TfrOP(QWidget* parent) : QWidget(parent) {
 }
 
 void TfrOP::btnTodayClick() {
-  const double now = ToDateTime(Now());
+  const double now = QDateTimeToDateTime(Now());
   dedtBegin->SetDate(now);
   dedtEnd->SetDate(now);
 }
 
 void TfrOP::btnWeekClick() {
-  const double now = ToDateTime(Now());
+  const double now = QDateTimeToDateTime(Now());
   dedtBegin->SetDate(now - 7);
   dedtEnd->SetDate(now);
 }
@@ -103,5 +98,5 @@ void TfrOP::paintEvent(QPaintEvent*) {
 void SetDefaultPeriod(DateTimeEdit* Begin, DateTimeEdit* End) {
   const QDateTime now = Now();
   Begin->SetDate(EncodeDateTime({now.date().year(), 1, 1}));
-  End->SetDate(ToDateTime(now));
+  End->SetDate(QDateTimeToDateTime(now));
 }
