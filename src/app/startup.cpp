@@ -87,13 +87,9 @@ int RunClient(ClientApplication& app) {
   try {
     ConnectAndLogIn();
     running = frmMain != nullptr;
-  } catch (...) {
+  } catch (const std::exception& error) {
     // Shown on the error face; the program then ends in order, also when the main window exists.
-    try {
-      throw;
-    } catch (const std::exception& error) {
-      frmMessage->ShowModalForm(msgtError, QStringLiteral("Ошибка!"), QString::fromUtf8(error.what()));
-    }
+    frmMessage->ShowModalForm(msgtError, QStringLiteral("Ошибка!"), QString::fromUtf8(error.what()));
   }
   if (running) {
     QuitWhenClosed quitWhenClosed;
