@@ -12,6 +12,7 @@
 #include "platform/widgets/panel.h"
 #include "records/connection.h"
 #include "records/query_conditions.h"
+#include "ui/case_edit/case_saving.h"
 #include "ui/case_list/case_list_loading.h"
 #include "ui/case_list/case_list_page.h"
 #include "ui/main_window/client_app.h"
@@ -38,14 +39,6 @@ bool HasDigit(const QString& text) {
   return false;
 }
 
-// Blanks and control characters trimmed from both ends.
-bool IsBlankText(const QString& text) {
-  for (const QChar c : text) {
-    if (c.unicode() > 32) return false;
-  }
-  return true;
-}
-
 void SetSearchFontColor(const QColor& color) {
   Edit* edit = frmMain->caseList->edtSearch;
   QPalette palette = edit->palette();
@@ -67,7 +60,7 @@ QString GetNameConditions(const QString& Text, const QString (&Fields)[3]) {
 }
 
 QString SearchSQL(const QString& Text, const QString& YearText, const QString& OrderBy) {
-  if (IsBlankText(Text)) return {};
+  if (TrimControlChars(Text).isEmpty()) return {};
   const QString cond = AddListYearCondition(GetCurrentMOCondition(), YearText);
   if (Text.contains(u'+') || !HasDigit(Text)) {
     static const QString kFields[3] = {QStringLiteral("fam"), QStringLiteral("im"), QStringLiteral("ot")};
