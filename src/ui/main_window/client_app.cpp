@@ -40,6 +40,13 @@ void ShowOnly(std::initializer_list<TabSheet*> shown, std::initializer_list<TabS
 
 void Activate(TabSheet* page) { frmMain->pcMain->SetActivePage(page); }
 
+// A command's page in place of the list, active, under its title.
+void OpenPage(TabSheet* page, const QString& title, bool withSave) {
+  ShowOnly({page}, {frmMain->tsList});
+  Activate(page);
+  ShowPageTitle(title, withSave);
+}
+
 bool SortMenuShown() { return frmMenuSort && AlphaBlendValue(frmMenuSort) == 255; }
 
 bool MenuHidden() { return frmMain->pnlMenu->x() == MenuHiddenLeft(); }
@@ -72,28 +79,20 @@ void RunCommand(quint8 Tag) {
       break;
     case cmdDelete: DeleteCase(); break;
     case cmdSetting:
-      ShowOnly({f.tsSetting}, {f.tsList});
-      Activate(f.tsSetting);
-      ShowPageTitle(QStringLiteral("Настройки"), true);
+      OpenPage(f.tsSetting, QStringLiteral("Настройки"), true);
       f.settingsPage->cbbCurrentYear->SetItemIndex(CurrentYearIndex());
       LoadRemaining();
       break;
     case cmdAbout:
-      ShowOnly({f.tsAbout}, {f.tsList});
-      Activate(f.tsAbout);
-      ShowPageTitle(QStringLiteral("О программе"), false);
+      OpenPage(f.tsAbout, QStringLiteral("О программе"), false);
       break;
     case cmdStatistics:
       SetDefaultPeriod(f.statisticsPage->frStatOP->dedtBegin, f.statisticsPage->frStatOP->dedtEnd);
       f.statisticsPage->pnlStatWork->hide();
-      ShowOnly({f.tsStatistics}, {f.tsList});
-      Activate(f.tsStatistics);
-      ShowPageTitle(QStringLiteral("Статистика"), false);
+      OpenPage(f.tsStatistics, QStringLiteral("Статистика"), false);
       break;
     case cmdHelp:
-      ShowOnly({f.tsHelp}, {f.tsList});
-      Activate(f.tsHelp);
-      ShowPageTitle(QStringLiteral("Помощь по программе"), false);
+      OpenPage(f.tsHelp, QStringLiteral("Помощь по программе"), false);
       break;
     case cmdPatientInfo:
       ShowOnly({f.tsInfo}, {});
@@ -103,20 +102,14 @@ void RunCommand(quint8 Tag) {
       break;
     case cmdExport:
       SetDefaultPeriod(f.exportPage->frExportOP->dedtBegin, f.exportPage->frExportOP->dedtEnd);
-      ShowOnly({f.tsExport}, {f.tsList});
-      Activate(f.tsExport);
-      ShowPageTitle(QStringLiteral("Экспорт"), false);
+      OpenPage(f.tsExport, QStringLiteral("Экспорт"), false);
       break;
     case cmdWork:
-      ShowOnly({f.tsWork}, {f.tsList});
-      Activate(f.tsWork);
-      ShowPageTitle(QStringLiteral("Сведения о работе"), false);
+      OpenPage(f.tsWork, QStringLiteral("Сведения о работе"), false);
       LoadWorkList();
       break;
     case cmdObrab:
-      ShowOnly({f.tsObrab}, {f.tsList});
-      Activate(f.tsObrab);
-      ShowPageTitle(QStringLiteral("Обработки"), true);
+      OpenPage(f.tsObrab, QStringLiteral("Обработки"), true);
       LoadObrab();
       break;
     default: break;
