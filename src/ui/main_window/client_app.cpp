@@ -172,15 +172,9 @@ void HideMenu() {
 }
 
 void SetButtonPressed(SpeedButton* Button, bool Pressed) {
-  if (Pressed) {
-    Button->SetAllowAllUp(false);
-    Button->SetGroupIndex(Button->Tag());
-    Button->SetDown(true);
-  } else {
-    Button->SetAllowAllUp(true);
-    Button->SetGroupIndex(0);
-    Button->SetDown(false);
-  }
+  Button->SetAllowAllUp(!Pressed);
+  Button->SetGroupIndex(Pressed ? Button->Tag() : 0);
+  Button->SetDown(Pressed);
 }
 
 void ClientKeyDown(int& Key) {
