@@ -298,11 +298,7 @@ void TfrmMain::showEvent(QShowEvent* event) {
 void TfrmMain::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   if (event->type() == QEvent::ActivationChange) {
-    try {
-      ClientActivate();
-    } catch (...) {
-      ShowCurrentException();
-    }
+    ShowingErrors([] { ClientActivate(); })();
   }
 }
 
@@ -324,11 +320,7 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
       }
     }
   } else if (event->type() == QEvent::Leave && watched == pnlMenu) {
-    try {
-      pnlMenuMouseLeave();
-    } catch (...) {
-      ShowCurrentException();
-    }
+    ShowingErrors([this] { pnlMenuMouseLeave(); })();
   }
   return QWidget::eventFilter(watched, event);
 }

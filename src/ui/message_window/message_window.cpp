@@ -352,11 +352,7 @@ void TfrmMessage::reject() { btnCloseClick(); }
 
 bool TfrmMessage::eventFilter(QObject* watched, QEvent* event) {
   if (watched == lblInfo && event->type() == QEvent::MouseButtonPress) {
-    try {
-      lblInfoMouseDown();
-    } catch (...) {
-      ShowCurrentException();
-    }
+    ShowingErrors([this] { lblInfoMouseDown(); })();
   }
   return QDialog::eventFilter(watched, event);
 }
