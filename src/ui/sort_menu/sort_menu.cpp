@@ -10,6 +10,7 @@
 #include "platform/widgets/speed_button.h"
 #include "records/query_conditions.h"
 #include "ui/case_list/case_list_loading.h"
+#include "ui/main_window/client_app.h"
 #include "ui/main_window/main_window.h"
 #include "utility/animations.h"
 #include "utility/gray_out.h"
@@ -116,15 +117,7 @@ void ToggleSortMenu() {
   TfrmMenuSort* menu = frmMenuSort;
   SpeedButton* btnSort = frmMain->btnSort;
   const bool showing = AlphaBlendValue(menu) == 0;
-  if (showing) {
-    btnSort->SetAllowAllUp(false);
-    btnSort->SetGroupIndex(btnSort->Tag());
-    btnSort->SetDown(true);
-  } else {
-    btnSort->SetAllowAllUp(true);
-    btnSort->SetGroupIndex(0);
-    btnSort->SetDown(false);
-  }
+  SetButtonPressed(btnSort, showing);
   // Counted from the main window's left edge, wherever the window stands.
   const QRect window = frmMain->geometry();
   const int left = window.x() + btnSort->mapTo(frmMain, QPoint(0, 0)).x() + btnSort->width() / 2 - menu->width() / 2 + 5;
