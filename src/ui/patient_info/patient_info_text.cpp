@@ -19,12 +19,11 @@ using FlagField = QString TSQLRecs::*;
 // The texts of the fields that hold "Д", joined by ", "; NoneText when none does.
 QString FlagList(const TSQLRecs& R, std::initializer_list<std::pair<FlagField, const char16_t*>> entries,
                  const QString& NoneText) {
-  QString text;
+  QStringList texts;
   for (const auto& [field, entry] : entries) {
-    if (R.*field == FlagYes) text += QString::fromUtf16(entry) + QStringLiteral(", ");
+    if (R.*field == FlagYes) texts << QString::fromUtf16(entry);
   }
-  while (text.endsWith(u',') || text.endsWith(u' ')) text.chop(1);
-  return text.isEmpty() ? NoneText : text;
+  return texts.isEmpty() ? NoneText : texts.join(QStringLiteral(", "));
 }
 
 void AppendUnlessEmpty(QStringList& lines, const QString& label, const QString& value) {
