@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "platform/widgets/background.h"
 #include "platform/widgets/client_application.h"
 #include "platform/widgets/combo_box.h"
 #include "platform/widgets/date_time_edit.h"
@@ -32,13 +33,6 @@ QFont PageFont(int pixels = 15, bool bold = false) {
   return font;
 }
 
-void MakeWhite(QWidget* widget) {
-  QPalette palette = widget->palette();
-  palette.setColor(QPalette::Window, Qt::white);
-  widget->setPalette(palette);
-  widget->setAutoFillBackground(true);
-}
-
 QLabel* Label(QWidget* parent, const QString& text, const QString& hint = {}) {
   auto* label = new QLabel(text, parent);
   label->setFont(PageFont());
@@ -50,7 +44,7 @@ QGroupBox* Group(QWidget* parent, const char* name, const QString& caption) {
   auto* group = new QGroupBox(caption, parent);
   group->setObjectName(QLatin1String(name));
   group->setFont(PageFont(15, true));
-  MakeWhite(group);
+  FillBackground(group, Qt::white);
   return group;
 }
 
@@ -126,7 +120,7 @@ QList<ToggleButton*> CaseEditPages::YesNoToggles() const {
 }
 
 void CaseEditPages::BuildPatientPage() {
-  MakeWhite(tsDataPat);
+  FillBackground(tsDataPat, Qt::white);
   auto* page = new QVBoxLayout(tsDataPat);
   page->setContentsMargins(10, 10, 10, 10);
   page->setSpacing(10);
@@ -241,7 +235,7 @@ void CaseEditPages::BuildPatientPage() {
 }
 
 void CaseEditPages::BuildPlacePage() {
-  MakeWhite(tsDataInfo);
+  FillBackground(tsDataInfo, Qt::white);
   auto* page = new QVBoxLayout(tsDataInfo);
   page->setContentsMargins(10, 10, 10, 10);
   page->setSpacing(10);

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "platform/widgets/background.h"
 #include "ui/main_window/project_logo.h"
 
 namespace {
@@ -28,10 +29,7 @@ QLabel* NewMailLink(QWidget* parent, const char* name, const QString& address) {
 }  // namespace
 
 QLabel* BuildAboutPage(QWidget* tsAbout) {
-  tsAbout->setAutoFillBackground(true);
-  QPalette palette = tsAbout->palette();
-  palette.setColor(QPalette::Window, Qt::white);
-  tsAbout->setPalette(palette);
+  FillBackground(tsAbout, Qt::white);
 
   auto* layout = new QVBoxLayout(tsAbout);
   layout->setContentsMargins(30, 30, 30, 20);

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QVBoxLayout>
 
+#include "platform/widgets/background.h"
 #include "platform/widgets/bgr_color.h"
 #include "platform/widgets/client_application.h"
 #include "platform/widgets/page_control.h"
@@ -71,10 +72,7 @@ SpeedButton* NewHolderButton(Panel* holder, const char* name, const QString& cap
 TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
   frmMain = this;
   setObjectName(QStringLiteral("frmMain"));
-  setAutoFillBackground(true);
-  QPalette palette = this->palette();
-  palette.setColor(QPalette::Window, ColorFromBgr(kTitleListColor));
-  setPalette(palette);
+  FillBackground(this, ColorFromBgr(kTitleListColor));
   resize(1000, 700);
 
   BuildTitleBar();

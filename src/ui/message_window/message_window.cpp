@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/widgets/background.h"
 #include "platform/widgets/bgr_color.h"
 #include "platform/widgets/client_application.h"
 #include "platform/widgets/edit.h"
@@ -50,13 +51,6 @@ template <typename T>
 T* Named(T* widget, const char* name) {
   widget->setObjectName(QString::fromLatin1(name));
   return widget;
-}
-
-void SetBackground(QWidget* widget, const QColor& color) {
-  widget->setAutoFillBackground(true);
-  QPalette palette = widget->palette();
-  palette.setColor(QPalette::Window, color);
-  widget->setPalette(palette);
 }
 
 Panel* NewPanel(QWidget* parent, const char* name, quint32 bgr) {
@@ -166,7 +160,7 @@ void TfrmMessage::BuildHeader() {
   lblLocale->setAlignment(Qt::AlignCenter);
   lblLocale->setFont(Tahoma(37));
   lblLocale->setToolTip(QStringLiteral("Текущая раскладка"));
-  SetBackground(lblLocale, Qt::gray);
+  FillBackground(lblLocale, Qt::gray);
   QPalette palette = lblLocale->palette();
   palette.setColor(QPalette::WindowText, QColor(255, 255, 225));
   lblLocale->setPalette(palette);
@@ -181,7 +175,7 @@ void TfrmMessage::BuildHeader() {
 
 void TfrmMessage::BuildErrorPage() {
   tsError = pcMessage->AddPage(QStringLiteral("tsError"), QString());
-  SetBackground(tsError, Qt::white);
+  FillBackground(tsError, Qt::white);
   auto* layout = new QVBoxLayout(tsError);
   layout->setContentsMargins(20, 20, 20, 20);
   lblError = Named(new QLabel(tsError), "lblError");
@@ -193,7 +187,7 @@ void TfrmMessage::BuildErrorPage() {
 
 void TfrmMessage::BuildLoginPage() {
   tsLogin = pcMessage->AddPage(QStringLiteral("tsLogin"), QString());
-  SetBackground(tsLogin, Qt::white);
+  FillBackground(tsLogin, Qt::white);
   auto* layout = new QVBoxLayout(tsLogin);
   layout->setContentsMargins(30, 30, 30, 30);
   layout->setSpacing(30);
@@ -219,7 +213,7 @@ void TfrmMessage::BuildLoginPage() {
 
 void TfrmMessage::BuildButtonPage() {
   tsButton = pcMessage->AddPage(QStringLiteral("tsButton"), QString());
-  SetBackground(tsButton, Qt::white);
+  FillBackground(tsButton, Qt::white);
   auto* layout = new QVBoxLayout(tsButton);
   layout->setContentsMargins(30, 30, 30, 30);
   layout->setSpacing(20);

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "platform/widgets/background.h"
 #include "platform/widgets/bgr_color.h"
 #include "platform/widgets/client_application.h"
 #include "platform/widgets/panel.h"
@@ -17,13 +18,6 @@ constexpr quint32 kRowColor = 16448250;
 constexpr int kRowHeight = 70;
 constexpr int kRowMargin = 20;
 constexpr int kButtonHeight = 50;
-
-void MakeWhite(QWidget* page) {
-  QPalette palette = page->palette();
-  palette.setColor(QPalette::Window, Qt::white);
-  page->setPalette(palette);
-  page->setAutoFillBackground(true);
-}
 
 // One row of the page: a panel of the row colour holding its buttons side by side.
 Panel* MakeRow(QWidget* page, const char* name) {
@@ -52,7 +46,7 @@ SpeedButton* MakeButton(Panel* row, const char* name, int tag, const QString& ca
 }
 
 QVBoxLayout* MakePageLayout(QWidget* page, TfrOP* frame) {
-  MakeWhite(page);
+  FillBackground(page, Qt::white);
   auto* layout = new QVBoxLayout(page);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);

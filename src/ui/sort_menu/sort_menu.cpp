@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QRegion>
 
+#include "platform/widgets/background.h"
 #include "platform/widgets/client_application.h"
 #include "platform/widgets/panel.h"
 #include "platform/widgets/speed_button.h"
@@ -52,10 +53,7 @@ TfrmMenuSort::TfrmMenuSort(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
   setObjectName("frmMenuSort");
   setFixedSize(ClientWidth + 2 * Border, ClientHeight + 2 * Border);
-  setAutoFillBackground(true);
-  QPalette palette = this->palette();
-  palette.setColor(QPalette::Window, QColor::fromRgb(TransparentColor));
-  setPalette(palette);
+  FillBackground(this, QColor::fromRgb(TransparentColor));
 
   imgBG = new QLabel(this);
   imgBG->setObjectName("imgBG");
