@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <QTest>
+#include <QVariantAnimation>
 #include <stdexcept>
 
 #include "records/client_settings.h"
@@ -39,7 +40,22 @@ bool ConnectTo(const RunningServer& server) {
   return ConnectServer(0);
 }
 
-void WaitForTweens() { QTest::qWait(AnimationDuration + 150); }
+namespace {
+// Tweens are animations owned by the widgets they move or colour.
+bool TweenRunning() {
+  for (QWidget* window : QApplication::topLevelWidgets())
+    for (const QVariantAnimation* tween : window->findChildren<QVariantAnimation*>())
+      if (tween->state() == QAbstractAnimation::Running) return true;
+  return false;
+}
+}  // namespace
+
+void WaitForTweens() {
+  QTest::qWait(AnimationDuration + 150);
+  // A loaded machine may run the tweens' ticks late; their ends, and tweens their callbacks
+  // start, are waited for.
+  WaitUntil([] { return !TweenRunning(); });
+}
 
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
   QElapsedTimer timer;
