@@ -198,7 +198,7 @@ int HttpServer::Impl::Connection::CheckHead(std::string_view target, std::option
     bodyLimit = options.MaxUnsignedBodyBytes;
   }
   // A declared length takes its share at once, so that a body beyond the budget is not read.
-  if (length && !bodyShare_.GrowTo(*length)) return 503;
+  if (length && *length > options.MaxUnsignedBodyBytes && !bodyShare_.GrowTo(*length)) return 503;
   return 0;
 }
 
@@ -225,7 +225,7 @@ void HttpServer::Impl::Connection::Parse() {
   switch (result) {
     case HttpRequestReader::Result::NeedMore:
       // A chunked body takes its share as it comes.
-      if (!bodyShare_.GrowTo(reader_->BodyBytes())) {
+      if (reader_->BodyBytes() > server_.Options.MaxUnsignedBodyBytes && !bodyShare_.GrowTo(reader_->BodyBytes())) {
         const HttpResponse response = ErrorResponse(503);
         Write(ResponseHead(response, false, 1), response, false);
         return;

@@ -11,9 +11,9 @@
 // closed to admit a new one, and without an idle one the new one is answered 503 and closed.
 //
 // Bodies: once a request's head has arrived, Triage tells whose it is. A request of no account
-// may bring a body of MaxUnsignedBodyBytes at most, else it gets UnsignedBodyAnswer. The bodies
-// of requests not yet answered hold BodyBudgetBytes at most together: a body beyond it is
-// answered 503. Workers: Quick requests go to a worker kept for them, or to any free one; one
+// may bring a body of MaxUnsignedBodyBytes at most, else it gets UnsignedBodyAnswer. Larger
+// bodies of requests not yet answered hold BodyBudgetBytes at most together: a body beyond it
+// is answered 503. Workers: Quick requests go to a worker kept for them, or to any free one; one
 // account's requests take AccountWorkers of the other workers at most at once.
 
 #include <cstddef>
