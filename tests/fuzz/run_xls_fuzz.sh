@@ -9,7 +9,8 @@ seconds=${1:-300}
 work=${2:-$root/build/fuzz}
 mkdir -p "$work/corpus" "$work/crashes"
 clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-  -I"$root/src" "$root/tests/fuzz/xls_reader_fuzz.cpp" "$root"/src/platform/xls/*.cpp -o "$work/xls_reader_fuzz"
+  -I"$root/src" "$root/tests/fuzz/xls_reader_fuzz.cpp" "$root"/src/platform/xls/*.cpp \
+  "$root/src/platform/format/date_codec.cpp" -o "$work/xls_reader_fuzz"
 # Seeds: the report templates and the test fixture, when a build has written them.
 find "$root/build" -name '*.xls' -size -200k 2>/dev/null | head -40 | while read -r seed; do
   cp "$seed" "$work/corpus/$(sha1sum "$seed" | cut -c1-16).xls"

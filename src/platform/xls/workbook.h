@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/xls/date_system.h"
 #include "platform/xls/worksheet.h"
 
 namespace xls {
@@ -52,6 +53,9 @@ class Workbook {
   std::vector<uint8_t> Save();
 
   Worksheets& WorkSheets() { return sheets_; }
+  // The date system of the loaded file (1900 for a workbook without one); dates written and
+  // read through ranges are converted to and from it.
+  DateSystem GetDateSystem() const;
   const std::string& LastError() const { return lastError_; }
 
  private:

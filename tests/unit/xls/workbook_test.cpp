@@ -219,10 +219,10 @@ TEST_F(WorkbookTest, RoundTripThroughOurReaderAndXlrd) {
 TEST_F(WorkbookTest, SavedFileOpensInBothSectorSizes) {
   Cell(4, 1).SetValue(std::string("Ёлкино"));
   std::vector<uint8_t> bytes = book_.Save();
-  std::vector<xls::NamedStream> streams = xls::ReadCompoundFile(bytes);
+  xls::CompoundFile tree = xls::ReadCompoundFile(bytes);
   for (xls::SectorSize size : {xls::SectorSize::k512, xls::SectorSize::k4096}) {
     xls::Workbook copy;
-    ASSERT_EQ(copy.Load(xls::WriteCompoundFile(streams, size)), xls::kOpenOk) << copy.LastError();
+    ASSERT_EQ(copy.Load(xls::WriteCompoundFile(tree, size)), xls::kOpenOk) << copy.LastError();
     EXPECT_EQ(copy.WorkSheets().Entries(1)->Cells().Item(4, 1).Value(), xls::CellValue(std::string("Ёлкино")));
   }
 }
