@@ -4,6 +4,7 @@
 
 #include "platform/xls/compound_file.h"
 #include "platform/xls/format_error.h"
+#include "xls_test_support.h"
 
 namespace {
 
@@ -13,23 +14,8 @@ xls::Bytes Pattern(size_t size, uint8_t seed) {
   return data;
 }
 
-// Each entry by its path ("VBA/dir"), with its kind, data and metadata.
-std::map<std::u16string, xls::CompoundEntry> ByPath(const xls::CompoundFile& tree) {
-  std::map<std::u16string, xls::CompoundEntry> entries;
-  std::vector<std::u16string> paths(tree.entries.size());
-  for (size_t i = 1; i < tree.entries.size(); ++i) {
-    const xls::CompoundEntry& entry = tree.entries[i];
-    EXPECT_LT(entry.parent, i) << "an entry comes before its storage";
-    paths[i] = (entry.parent == 0 ? u"" : paths[entry.parent] + u"/") + entry.name;
-    xls::CompoundEntry copy = entry;
-    copy.parent = 0;
-    entries.emplace(paths[i], copy);
-  }
-  return entries;
-}
-
 void ExpectSameTree(const xls::CompoundFile& read, const xls::CompoundFile& written) {
-  std::map<std::u16string, xls::CompoundEntry> a = ByPath(read), b = ByPath(written);
+  std::map<std::u16string, xls::CompoundEntry> a = EntriesByPath(read), b = EntriesByPath(written);
   ASSERT_EQ(a.size(), b.size());
   for (const auto& [path, entry] : b) {
     SCOPED_TRACE(std::string(path.begin(), path.end()));
