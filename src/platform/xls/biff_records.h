@@ -52,6 +52,7 @@ enum RecordType : uint16_t {
 inline constexpr size_t kMaxRecordData = 8224;
 
 inline constexpr uint16_t kBiff8Version = 0x0600;
+inline constexpr uint16_t kBiff5Version = 0x0500;
 inline constexpr uint16_t kGlobalsSubstream = 0x0005;
 inline constexpr uint16_t kWorksheetSubstream = 0x0010;
 

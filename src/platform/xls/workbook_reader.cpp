@@ -54,7 +54,10 @@ std::vector<std::span<const uint8_t>> WithContinues(RecordCursor& cursor, const 
 
 void CheckBof(const Record& record, uint16_t substream) {
   if (record.type != kBof || record.data.size() < 4) throw FormatError("a substream does not begin with BOF");
-  if (Get16(record.data.data()) != kBiff8Version) throw FormatError("the workbook is not in the BIFF8 format");
+  uint16_t version = Get16(record.data.data());
+  if (version == kBiff5Version)
+    throw FormatError("the workbook is in the Excel 5.0/95 format; only Excel 97 and later workbooks (BIFF8) are read");
+  if (version != kBiff8Version) throw FormatError("the workbook is not in the BIFF8 format");
   if (substream && Get16(record.data.data() + 2) != substream) throw FormatError("the workbook globals are missing");
 }
 
@@ -427,6 +430,9 @@ class WorkbookReader {
 }  // namespace
 
 void ReadWorkbook(std::span<const uint8_t> file, BookData& book) {
+  // Excel 2.1 to 4.0 wrote the records bare, beginning with their BOF.
+  if (file.size() >= 2 && file[0] == 0x09 && (file[1] == 0x00 || file[1] == 0x02 || file[1] == 0x04))
+    throw FormatError("the file is an Excel 2.1 to 4.0 workbook; only Excel 97 and later workbooks (BIFF8) are read");
   book.container = ReadCompoundFile(file);
   int workbook = book.container.Find(0, u"Workbook");
   if (workbook < 0 || book.container.entries[workbook].type != EntryType::kStream)
