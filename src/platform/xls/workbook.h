@@ -1,7 +1,8 @@
 #pragma once
 // A BIFF8 (.xls) workbook: loaded from a file, changed through its sheets' ranges and saved.
 // What the file holds beyond the cells (formats, widths, heights, merged areas, page setup,
-// the records the library does not model) is written out again unchanged.
+// the records the library does not model, charts inside sheets, and the other storages and
+// streams of the file such as macros and embedded objects) is written out again unchanged.
 
 #include <cstdint>
 #include <memory>
