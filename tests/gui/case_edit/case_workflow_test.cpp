@@ -109,15 +109,15 @@ std::vector<TSQLRecs> StoredCases(const QString& fam) {
   if (!table) return cases;
   for (int row = 1; row <= table->RowCount(); ++row) {
     TSQLRecs r;
-    Connection().RestClient->Retrieve(table->GetAsInt64(row, 0), r);
-    cases.push_back(r);
+    if (Connection().RestClient->Retrieve(table->GetAsInt64(row, 0), r)) cases.push_back(r);
   }
   return cases;
 }
 
+// The stored case; ID 0 when the server has none.
 TSQLRecs Stored(qint64 id) {
   TSQLRecs r;
-  Connection().RestClient->Retrieve(id, r);
+  static_cast<void>(Connection().RestClient->Retrieve(id, r));
   return r;
 }
 
