@@ -27,6 +27,7 @@
 #include "ui/report_pages/report_pages.h"
 #include "ui/settings/settings_page.h"
 #include "utility/animations.h"
+#include "window_test_main.h"
 
 namespace {
 
@@ -362,5 +363,5 @@ void MainWindowTest::screens() {
   QVERIFY(MenuShown());
 }
 
-QTEST_MAIN(MainWindowTest)
+WINDOW_TEST_MAIN(MainWindowTest)
 #include "main_window_test.moc"
