@@ -74,6 +74,9 @@ class Range {
   void SetValue(double number) const { SetValue(CellValue(number)); }
   void SetValue(int number) const { SetValue(CellValue(double(number))); }
   void SetValue(bool flag) const { SetValue(CellValue(flag)); }
+  // Stores the text as it stands, whatever its first character: never a formula, a leading
+  // apostrophe kept. An empty text empties the cell and a line feed turns wrapping on.
+  void SetText(const std::string& text) const;
   // Stores a date (days since 1899-12-30) and gives the cell a date format when it has none.
   void SetDate(double serial) const;
   // The formula of the top left cell as text ("=SUM(C3:D3)"); none when it holds no formula
@@ -94,6 +97,7 @@ class Range {
   friend class RangeFont;
   friend class RangeBorder;
 
+  void StoreValue(const CellValue& value, bool literalText) const;
   template <typename Change>
   void ChangeFormat(Change change) const;
   template <typename Change>
