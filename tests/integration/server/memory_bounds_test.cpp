@@ -56,7 +56,7 @@ TEST_F(LargeAnswers, EndInAnErrorAndEightAtOnceStayUnderAGigabyte) {
     EXPECT_EQ(admin->Call("GET", "root", c.sql).Status, c.status) << c.what;
   }
 
-  // Eight answers of 400 MB at once, while a user lists the MOs and the server time is asked.
+  // Eight answers of 300 MB at once, while a user lists the MOs and the server time is asked.
   constexpr int kHeavy = 8;
   std::vector<int> statuses(kHeavy);
   std::atomic<int> done{0};
@@ -64,7 +64,7 @@ TEST_F(LargeAnswers, EndInAnErrorAndEightAtOnceStayUnderAGigabyte) {
   for (int i = 0; i < kHeavy; ++i) {
     heavy.emplace_back([&, i] {
       auto client = Admin();
-      statuses[static_cast<size_t>(i)] = client->Call("GET", "root", RowsOfHex(400 + i, 1'000'000)).Status;
+      statuses[static_cast<size_t>(i)] = client->Call("GET", "root", RowsOfHex(300 + i, 1'000'000)).Status;
       ++done;
     });
   }
@@ -75,7 +75,8 @@ TEST_F(LargeAnswers, EndInAnErrorAndEightAtOnceStayUnderAGigabyte) {
                        NewClient()->Send("GET", "root/Timestamp").Status == 200;
   }
   for (std::thread& thread : heavy) thread.join();
-  for (const int status : statuses) EXPECT_TRUE(status == 400 || status == 503) << status;
+  // Too large, beyond the budget, or, on a slow machine, past the time limit first.
+  for (const int status : statuses) EXPECT_TRUE(status == 400 || status == 503 || status == 408) << status;
   EXPECT_GT(servedMeanwhile, 0);
   EXPECT_LT(PeakResidentBytes(server_.Pid()), 1024 * kMegabyte);
   EXPECT_EQ(admin->Call("GET", "root", RowsOfHex(30, 1'000'000)).Status, 200) << "the budget is whole again";

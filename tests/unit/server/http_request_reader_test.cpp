@@ -122,7 +122,9 @@ TEST(HttpRequestReader, CountsEveryByteOfTheHeadFedInPieces) {
       result = reader.Read(std::string_view(received).substr(consumed), consumed);
     }
     EXPECT_EQ(result, fits ? Result::Complete : Result::Error) << fits;
-    if (!fits) EXPECT_EQ(reader.ErrorStatus(), 431);
+    if (!fits) {
+      EXPECT_EQ(reader.ErrorStatus(), 431);
+    }
   }
 }
 
@@ -155,7 +157,9 @@ TEST(HttpRequestReader, TheHeadCheckRefusesOrLimitsTheBody) {
       return c.refusal;
     });
     EXPECT_EQ(ReadAll(reader, c.bytes).result, c.result) << c.bytes;
-    if (c.result == Result::Error) EXPECT_EQ(reader.ErrorStatus(), c.status) << c.bytes;
+    if (c.result == Result::Error) {
+      EXPECT_EQ(reader.ErrorStatus(), c.status) << c.bytes;
+    }
     EXPECT_EQ(seenTarget, "/x");
     EXPECT_EQ(declared, c.bytes == fixed ? std::optional<uint64_t>(10) : std::nullopt);
   }
