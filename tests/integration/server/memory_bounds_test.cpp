@@ -48,6 +48,12 @@ TEST_F(LargeAnswers, EndInAnErrorAndEightAtOnceStayUnderAGigabyte) {
       {"a value of 400 MB", "select length(hex(randomblob(400000000))) as n", 400},
       {"a value of 120 MB", "select hex(zeroblob(60000000)) as x", 400},
       {"a value of 64 MB", "select length(zeroblob(64000000)) as n", 200},
+      {"a row of twenty values of 60 MB", [] {
+         std::string sql = "select 1 as n";
+         for (int i = 0; i < 20; ++i) sql += ", hex(zeroblob(30000000)) as x" + std::to_string(i);
+         return sql;
+       }(),
+       400},
       {"an answer of 400 MB", RowsOfHex(400, 1'000'000), 400},
       {"an answer of 30 MB", RowsOfHex(30, 1'000'000), 200},
   };
