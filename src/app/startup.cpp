@@ -39,24 +39,24 @@ class QuitWhenClosed : public QObject {
 };
 
 // Connection, version check and login; the main window when the login succeeded.
-void ConnectAndLogIn() {
+std::unique_ptr<TfrmMain> ConnectAndLogIn() {
   if (!ConnectServer(0)) {
     frmMessage->ShowModalForm(msgtError, QStringLiteral("Ошибка!"), GetNoResponseText());
-    return;
+    return nullptr;
   }
   const float version = StartupServerVersion();
   if (IsOutdatedClient(version)) {
     frmMessage->ShowModalForm(msgtError, QStringLiteral("Внимание"),
                               OutdatedVersionText(version, Connection().ServerVersionText));
-    return;
+    return nullptr;
   }
-  if (frmMessage->ShowModalForm(msgtLogin, QStringLiteral("Авторизация"), QString()) != 1) return;
-  OpenMainWindow();
+  if (frmMessage->ShowModalForm(msgtLogin, QStringLiteral("Авторизация"), QString()) != 1) return nullptr;
+  return OpenMainWindow();
 }
 
-void FreeWindows() {
-  delete frmMain;
-  frmMenuSort = nullptr;
+// The main window goes first, its sort menu with it.
+void FreeWindows(std::unique_ptr<TfrmMain> mainWindow) {
+  mainWindow.reset();
   FreeMessageWindows();
   HideGrayOut();
 }
@@ -83,25 +83,24 @@ int RunClient(ClientApplication& app) {
   CheckSingleInstance(Settings().AppTitle);
   QuitOnSignals();
   CreateMessageWindow();
-  bool running = false;
+  std::unique_ptr<TfrmMain> mainWindow;
   try {
-    ConnectAndLogIn();
-    running = frmMain != nullptr;
+    mainWindow = ConnectAndLogIn();
   } catch (const std::exception& error) {
-    // Shown on the error face; the program then ends in order, also when the main window exists.
+    // Shown on the error face; the program then ends in order.
     frmMessage->ShowModalForm(msgtError, QStringLiteral("Ошибка!"), QString::fromUtf8(error.what()));
   }
-  if (running) {
+  if (mainWindow) {
     QuitWhenClosed quitWhenClosed;
-    frmMain->installEventFilter(&quitWhenClosed);
-    frmMain->show();
-    frmMain->activateWindow();
+    mainWindow->installEventFilter(&quitWhenClosed);
+    mainWindow->show();
+    mainWindow->activateWindow();
     app.exec();
-    if (frmMain) frmMain->removeEventFilter(&quitWhenClosed);
+    mainWindow->removeEventFilter(&quitWhenClosed);
   }
 
   SaveConfig();
   FreeClientObjects();
-  FreeWindows();
+  FreeWindows(std::move(mainWindow));
   return 0;
 }

@@ -17,7 +17,6 @@
 #include "ui/main_window/client_app.h"
 #include "ui/main_window/main_window.h"
 #include "ui/message_window/message_window.h"
-#include "ui/sort_menu/sort_menu.h"
 #include "utility/animations.h"
 
 RunningServer& DemoServer() {
@@ -113,16 +112,18 @@ MainWindowFixture::MainWindowFixture(Options options) {
   if (!LoginUser(options.UserName, options.Password)) {
     throw std::runtime_error("login refused: " + options.UserName.toStdString());
   }
-  if (!options.OpenWindow) return;
-  OpenMainWindow();
-  frmMain->show();
-  frmMain->activateWindow();
-  if (!QTest::qWaitForWindowActive(frmMain)) throw std::runtime_error("the main window did not become active");
+  if (options.OpenWindow) OpenWindow();
+}
+
+void MainWindowFixture::OpenWindow() {
+  window_ = OpenMainWindow();
+  window_->show();
+  window_->activateWindow();
+  if (!QTest::qWaitForWindowActive(window_.get())) throw std::runtime_error("the main window did not become active");
 }
 
 MainWindowFixture::~MainWindowFixture() {
-  delete frmMain;
-  frmMenuSort = nullptr;
+  window_.reset();
   FreeMessageWindows();
   FreeClientObjects();
   Settings().CurrentMO = 0;

@@ -20,6 +20,8 @@
 #include "running_server.h"
 #include "ui/message_window/message_window.h"
 
+class TfrmMain;
+
 class MainWindowFixture {
  public:
   struct Options {
@@ -36,12 +38,17 @@ class MainWindowFixture {
   MainWindowFixture(const MainWindowFixture&) = delete;
   MainWindowFixture& operator=(const MainWindowFixture&) = delete;
 
+  // Opens the main window as start-up does, shown and active; throws std::runtime_error when it
+  // does not become active. The fixture owns it.
+  void OpenWindow();
+
   static RunningServer& Server();
   // The temporary current folder (config.xml lies there).
   QString Folder() const { return folder_.path(); }
 
  private:
   QTemporaryDir folder_;
+  std::unique_ptr<TfrmMain> window_;
   QString previousFolder_;
   FormatSettings previousSettings_;
 };
