@@ -3,6 +3,7 @@
 // list cache.
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 #include "list_cache.h"
@@ -21,8 +22,10 @@ struct ServerSettings {
 };
 
 struct ServerState {
-  explicit ServerState(ServerSettings settings)
-      : Settings(std::move(settings)), Logins(Settings.LoginDelay, Settings.LoginDelayMax) {}
+  // `loginClock`: the clock of the login throttle, the steady clock but in tests.
+  explicit ServerState(ServerSettings settings,
+                       std::function<LoginThrottle::Clock::time_point()> loginClock = LoginThrottle::Clock::now)
+      : Settings(std::move(settings)), Logins(Settings.LoginDelay, Settings.LoginDelayMax, std::move(loginClock)) {}
 
   ServerSettings Settings;
   SessionStore Sessions;
