@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QEvent>
 #include <cmath>
+#include <cstdlib>
 
 #include "app/quit_signals.h"
 #include "platform/widgets/client_application.h"
@@ -38,20 +39,24 @@ class QuitWhenClosed : public QObject {
   }
 };
 
-// Connection, version check and login; the main window when the login succeeded.
-std::unique_ptr<TfrmMain> ConnectAndLogIn() {
+// Connection, version check and login; `mainWindow` gets the main window when the login
+// succeeded. False when the program cannot run: no answer from the server, or a client older
+// than the server needs.
+bool ConnectAndLogIn(std::unique_ptr<TfrmMain>& mainWindow) {
   if (!ConnectServer(0)) {
     frmMessage->ShowModalForm(msgtError, QStringLiteral("Ошибка!"), GetNoResponseText());
-    return nullptr;
+    return false;
   }
   const float version = StartupServerVersion();
   if (IsOutdatedClient(version)) {
     frmMessage->ShowModalForm(msgtError, QStringLiteral("Внимание"),
                               OutdatedVersionText(version, Connection().ServerVersionText));
-    return nullptr;
+    return false;
   }
-  if (frmMessage->ShowModalForm(msgtLogin, QStringLiteral("Авторизация"), QString()) != 1) return nullptr;
-  return OpenMainWindow();
+  if (frmMessage->ShowModalForm(msgtLogin, QStringLiteral("Авторизация"), QString()) == 1) {
+    mainWindow = OpenMainWindow();
+  }
+  return true;
 }
 
 // The main window goes first, its sort menu with it.
@@ -84,23 +89,25 @@ int RunClient(ClientApplication& app) {
   QuitOnSignals();
   CreateMessageWindow();
   std::unique_ptr<TfrmMain> mainWindow;
+  int exitCode = EXIT_SUCCESS;
   try {
-    mainWindow = ConnectAndLogIn();
+    if (!ConnectAndLogIn(mainWindow)) exitCode = EXIT_FAILURE;
   } catch (const std::exception& error) {
     // Shown on the error face; the program then ends in order.
     frmMessage->ShowModalForm(msgtError, QStringLiteral("Ошибка!"), QString::fromUtf8(error.what()));
+    exitCode = EXIT_FAILURE;
   }
   if (mainWindow) {
     QuitWhenClosed quitWhenClosed;
     mainWindow->installEventFilter(&quitWhenClosed);
     mainWindow->show();
     mainWindow->activateWindow();
-    app.exec();
+    exitCode = app.exec();
     mainWindow->removeEventFilter(&quitWhenClosed);
   }
 
   SaveConfig();
   FreeClientObjects();
   FreeWindows(std::move(mainWindow));
-  return 0;
+  return exitCode;
 }

@@ -15,7 +15,7 @@ const std::vector<Layer> kLayers = {
     {"format", {"src/platform/format"}, {"format_core", kQtLayer}},
     {"rest_protocol", {"src/platform/rest/protocol"}, {}},
     {"rest", {"src/platform/rest"}, {"rest_protocol", "format_core", kQtLayer}},
-    {"xls", {"src/platform/xls"}, {}},
+    {"xls", {"src/platform/xls"}, {"format_core"}},
     {"widgets", {"src/platform/widgets"}, {"format", kQtWidgetsLayer}},
     {"grid", {"src/platform/grid"}, {"rest", "format", kQtWidgetsLayer}},
     {"records_schema", {"src/records/record_schema.h", "src/records/record_schema.cpp"}, {"rest_protocol"}},
