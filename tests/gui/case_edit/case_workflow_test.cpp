@@ -762,9 +762,7 @@ void CaseWorkflowTest::serverStoppedDuringSave() {
   RunningServer server({.ExtraArguments = {"--seed-demo", "--port", std::to_string(freePort)}, .AllowExternal = false});
   QVERIFY(ConnectTo(server));
   QVERIFY(LoginUser(QStringLiteral("ГБ1"), QStringLiteral("GB1PASS")));
-  OpenMainWindow();
-  frmMain->show();
-  QVERIFY(QTest::qWaitForWindowActive(frmMain));
+  fixture_->OpenWindow();
 
   OpenAdding();
   const QString fam = FillRequired();

@@ -130,13 +130,15 @@ void MessageWindowTest::answers() {
     if (answer == "window close") frmMessage->close();
     if (answer == "Esc then Enter") {
       Press(Qt::Key_Escape);
-      QTest::qWait(AnimationDuration / 3);
+      QVERIFY(HoldTweens(frmMessage, AnimationDuration / 3));
       Press(Qt::Key_Return);
+      ResumeTweens(frmMessage);
     }
     if (answer == "Enter then Esc") {
       Press(Qt::Key_Return);
-      QTest::qWait(AnimationDuration / 3);
+      QVERIFY(HoldTweens(frmMessage, AnimationDuration / 3));
       Press(Qt::Key_Escape);
+      ResumeTweens(frmMessage);
     }
     if (answer == "confirm then close") {
       Click(frmMessage->btnDelete);
