@@ -297,6 +297,8 @@ class CaseWorkflowTest : public QObject {
   void serverStoppedBeforeFetching();
 
  private:
+  void OpenOnOwnServer(std::unique_ptr<RunningServer>& server);
+
   std::unique_ptr<MainWindowFixture> fixture_;
   // Closes a message no test step waits for, so that a failure cannot hang the run.
   std::unique_ptr<MessageAnswer> unexpectedMessage_;
@@ -753,24 +755,32 @@ void CaseWorkflowTest::deletion() {
   QCOMPARE(frmMain->pcMain->ActivePage(), frmMain->tsList);
 }
 
-void CaseWorkflowTest::serverStoppedDuringSave() {
-  // A server of this test on a fixed port, so that it comes back where the client looks.
+// The main window of ГБ1 on a server of the test's own, on a fixed port, so that a restarted
+// server comes back where the client looks.
+void CaseWorkflowTest::OpenOnOwnServer(std::unique_ptr<RunningServer>& server) {
   fixture_.reset();
   fixture_ = std::make_unique<MainWindowFixture>(MainWindowFixture::Options{.OpenWindow = false});
   FreeClientObjects();
   const int freePort = FreePort();
   QVERIFY(freePort != 0);
-  RunningServer server({.ExtraArguments = {"--seed-demo", "--port", std::to_string(freePort)}, .AllowExternal = false});
-  QVERIFY(ConnectTo(server));
+  server = std::make_unique<RunningServer>(RunningServer::Options{
+      .ExtraArguments = {"--seed-demo", "--port", std::to_string(freePort)}, .AllowExternal = false});
+  QVERIFY(ConnectTo(*server));
   QVERIFY(LoginUser(QStringLiteral("ГБ1"), QStringLiteral("GB1PASS")));
   OpenMainWindow();
   frmMain->show();
   QVERIFY(QTest::qWaitForWindowActive(frmMain));
+}
+
+void CaseWorkflowTest::serverStoppedDuringSave() {
+  std::unique_ptr<RunningServer> server;
+  OpenOnOwnServer(server);
+  if (QTest::currentTestFailed()) return;
 
   OpenAdding();
   const QString fam = FillRequired();
   Type(Pages().mComment, QStringLiteral("не потерять"));
-  server.Stop();
+  server->Stop();
   QString shown;
   QVERIFY2(SaveShowsError(QStringLiteral("Ошибка при добавления записи"), shown), qPrintable(shown));
   // The pages stay with everything typed.
@@ -779,7 +789,7 @@ void CaseWorkflowTest::serverStoppedDuringSave() {
   QCOMPARE(Pages().mComment->Text(), QStringLiteral("НЕ ПОТЕРЯТЬ"));
   QCOMPARE(CurrentMode, quint8(cmdAdd));
 
-  server.Restart();
+  server->Restart();
   PressSave();
   QCOMPARE(frmMain->pcMain->ActivePage(), frmMain->tsList);
   const std::vector<TSQLRecs> stored = StoredCases(fam);
@@ -821,17 +831,9 @@ void CaseWorkflowTest::serverStoppedBeforeFetching() {
   QFETCH(QStringList, titles);
   // The messages of this test are answered below.
   unexpectedMessage_ = std::make_unique<MessageAnswer>(Qt::Key_Escape, 600000);
-  fixture_.reset();
-  fixture_ = std::make_unique<MainWindowFixture>(MainWindowFixture::Options{.OpenWindow = false});
-  FreeClientObjects();
-  const int freePort = FreePort();
-  QVERIFY(freePort != 0);
-  RunningServer server({.ExtraArguments = {"--seed-demo", "--port", std::to_string(freePort)}, .AllowExternal = false});
-  QVERIFY(ConnectTo(server));
-  QVERIFY(LoginUser(QStringLiteral("ГБ1"), QStringLiteral("GB1PASS")));
-  OpenMainWindow();
-  frmMain->show();
-  QVERIFY(QTest::qWaitForWindowActive(frmMain));
+  std::unique_ptr<RunningServer> server;
+  OpenOnOwnServer(server);
+  if (QTest::currentTestFailed()) return;
   WaitForTweens();
   const TSQLTableJSON* list = Connection().CaseListTable.get();
   QVERIFY(list && list->RowCount() > 2);
@@ -839,7 +841,7 @@ void CaseWorkflowTest::serverStoppedBeforeFetching() {
   Grid()->SetRow(2);
   Grid()->setFocus();
 
-  server.Stop();
+  server->Stop();
   {
     MessageAnswerer answerer(Qt::Key_Return);
     if (command == "Delete") {
@@ -858,7 +860,7 @@ void CaseWorkflowTest::serverStoppedBeforeFetching() {
   QCOMPARE(Connection().CaseListTable.get(), list);
   QCOMPARE(Grid()->Row(), 2);
 
-  server.Restart();
+  server->Restart();
   QVERIFY(SelectCase(list->GetAsInt64(2, list->FieldIndexID())));
   QCOMPARE(Connection().CaseListTable->RowCount(), rows);
   fixture_.reset();
