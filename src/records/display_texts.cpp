@@ -12,13 +12,21 @@
 #include "platform/format/conversions.h"
 #include "platform/format/date_codec.h"
 
+namespace {
+
+QString NoIsoDateText(const QString& text) {
+  return u'\'' + text + QStringLiteral("' is not a valid ISO 8601 date and time");
+}
+
+}  // namespace
+
 void InitializeDateConversion() {
   AppFormatSettings() = FormatSettings::FromLocale(QLocale::system());
   AppFormatSettings().TwoDigitYearCenturyWindow = 99;
 }
 
 QString GetDateText(bool WithTime, TDateTime Value) {
-  if (Value == 0) return DateMissingText;
+  if (Value == 0 || !IsCalendarDateTime(Value)) return DateMissingText;
   const DateTimeParts p = DecodeDateTime(Value);
   QString text = QStringLiteral("%1.%2.%3")
                      .arg(p.Day, 2, 10, QChar(u'0'))
@@ -34,16 +42,15 @@ QString GetNowText(bool WithTime) { return GetDateText(WithTime, QDateTimeToDate
 
 QString ConvertDateText(const QString& Text, bool WithTime) {
   if (Text.isEmpty()) return {};
-  if (Text.contains(u'T')) {
-    const auto iso = ParseIso(Text.toStdString());
-    if (!iso) throw EConvertError(u'\'' + Text + QStringLiteral("' is not a valid ISO 8601 date and time"));
+  const std::string text = Text.toStdString();
+  if (const auto iso = ParseIso(text)) {
     double value = EncodeDateTime(iso->Parts);
     if (iso->OffsetMinutes) value -= *iso->OffsetMinutes / 1440.0;
+    const bool whole = iso->Length == text.size() && (iso->HasTime || !iso->OffsetMinutes);
+    if (!whole || !IsCalendarDateTime(value)) throw EConvertError(NoIsoDateText(Text));
     return GetDateText(WithTime, value);
   }
-  // The system's date parsing reads the ISO date of the wire (yyyy-mm-dd) in every locale.
-  if (const QDate date = QDate::fromString(Text, Qt::ISODate); date.isValid())
-    return GetDateText(WithTime, EncodeDateTime({date.year(), date.month(), date.day()}));
+  if (Text.contains(u'T')) throw EConvertError(NoIsoDateText(Text));
   return GetDateText(WithTime, TextToDateTime(Text));
 }
 

@@ -111,7 +111,7 @@ class ListWriter {
   }
 
   void WriteText(int sheetRow, int column, std::string_view text) {
-    if (!text.empty()) cells_.Item(sheetRow, column).SetValue(std::string(text));
+    if (!text.empty()) cells_.Item(sheetRow, column).SetText(std::string(text));
   }
 
   template <size_t N>

@@ -96,7 +96,7 @@ QString GetColumnLetters(int Column) {
 QString GetCellName(int Row, int Column) { return GetColumnLetters(Column) + QString::number(Row); }
 
 void PutFormula(const xls::Range& Cell, const QString& Text) {
-  SetCellValue(Cell, Text);
+  Cell.SetValue(Text.toStdString());
   Cell.SetFormulaHidden(true);
   Cell.Font().SetBold(true);
 }
@@ -168,6 +168,6 @@ void SetCellValue(const xls::Range& Range, const QVariant& Value) {
       Range.SetDate(QDateTimeToDateTime(Value.toDateTime()));
       break;
     default:
-      Range.SetValue(xls::CellValue(Value.toString().toStdString()));
+      Range.SetText(Value.toString().toStdString());
   }
 }

@@ -46,11 +46,12 @@ void PutRangeFunction(xls::Worksheet& Sheet, const QString& FunctionName, int Ro
 // An empty cell takes n; a cell with a value takes the value plus n.
 void AddNumber(const xls::Range& Cell, int n);
 // As a flag: adds 1 for exactly "Д" and 0 otherwise. Otherwise an empty cell takes the text
-// and a filled one gets the text appended.
+// and a filled one gets the text appended, stored as text as it stands.
 void AddText(const xls::Range& Cell, const QString& Text, bool AsFlag);
 
 // A cell's value as a variant: invalid for an empty cell, a double, a QString or a bool.
 QVariant GetCellValue(const xls::Range& Cell);
 // Sets the value of every cell of the range from a variant: invalid or null empties the
-// cells, numbers and texts as the workbook stores them, a QDate or QDateTime as a date.
+// cells, a number stays a number, a text is stored as it stands (never a formula, a leading
+// apostrophe kept), a QDate or QDateTime becomes a date.
 void SetCellValue(const xls::Range& Range, const QVariant& Value);

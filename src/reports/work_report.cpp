@@ -49,12 +49,12 @@ void BuildWorkReport(QString& FileName, TDateTime DateBegin, TDateTime DateEnd) 
   const int mark = table->FieldIndex("Mark");
   const xls::Range cells = sheet.Cells();
   for (int row = 1; row <= table->RowCount(); ++row) {
-    cells.Item(row + 1, 1).SetValue(std::string(table->GetU(row, moName)));
+    cells.Item(row + 1, 1).SetText(std::string(table->GetU(row, moName)));
     // An unset day leaves the cell empty rather than showing the day 0 of the calendar.
     const double day = table->GetAsDateTime(row, dateObr);
     if (day != 0) cells.Item(row + 1, 2).SetDate(day);
     else cells.Item(row + 1, 2).SetValue(xls::CellValue{});
-    cells.Item(row + 1, 3).SetValue(std::string(table->GetU(row, mark)));
+    cells.Item(row + 1, 3).SetText(std::string(table->GetU(row, mark)));
   }
 
   const QString outputName = OutputFileName(WorkReportName);

@@ -243,6 +243,6 @@ double TextToDateTime(const QString& text, const FormatSettings& settings) {
   }
   double value = 0;
   if (TryStrToDateTime(text, settings, value)) return value;
-  if (TryStrToFloat(text, settings, value)) return value;
+  if (TryStrToFloat(text, settings, value) && IsCalendarDateTime(value)) return value;
   throw EConvertError(Quoted(text) + QStringLiteral(" is not a valid date and time"));
 }

@@ -39,5 +39,5 @@ bool TryStrToDateTime(const QString& text, const FormatSettings& settings, doubl
 double QDateTimeToDateTime(const QDateTime& value);
 
 // The general text-to-date conversion: the locale's own date parsing, then TryStrToDateTime,
-// then a plain number of days.
+// then a plain number of days within the calendar.
 double TextToDateTime(const QString& text, const FormatSettings& settings = AppFormatSettings());

@@ -97,16 +97,21 @@ bool ParseTimePart(Scanner& s, DateTimeParts& p) {
   return IsValidTime(p.Hour, p.Minute, p.Second, p.Millisecond);
 }
 
+// A zone moves the scanner past it; anything else leaves the scanner where it was.
 std::optional<int> ParseZone(Scanner& s) {
   if (s.Accept('Z')) return 0;
-  const char sign = s.Peek();
+  Scanner probe = s;
+  const char sign = probe.Peek();
   if (sign != '+' && sign != '-') return std::nullopt;
-  s.Accept(sign);
+  probe.Accept(sign);
   int hours = 0;
   int minutes = 0;
-  if (!s.Digits(2, hours)) return std::nullopt;
-  s.Accept(':');
-  s.Digits(2, minutes);
+  if (!probe.Digits(2, hours)) return std::nullopt;
+  Scanner minutesProbe = probe;
+  const bool colon = minutesProbe.Accept(':');
+  if (minutesProbe.Digits(2, minutes)) probe = minutesProbe;
+  else if (colon) return std::nullopt;
+  s = probe;
   const int offset = hours * 60 + minutes;
   return sign == '-' ? -offset : offset;
 }
@@ -141,8 +146,17 @@ double EncodeDateTime(const DateTimeParts& p) {
   return days < 0 ? days - time : days + time;
 }
 
+bool IsCalendarDateTime(double value) {
+  static const double first = static_cast<double>(DateToDays(1, 1, 1)) - 1;
+  static const double last = static_cast<double>(DateToDays(9999, 12, 31)) + 1;
+  return std::isfinite(value) && value > first && value < last;
+}
+
+double CalendarDateTimeOrZero(double value) { return IsCalendarDateTime(value) ? value : 0; }
+
 DateTimeParts DecodeDateTime(double value) {
   DateTimeParts p;
+  if (!IsCalendarDateTime(value)) return p;
   double whole = std::trunc(value);
   int64_t ms = std::llround(std::fabs(value - whole) * kMsPerDay);
   if (ms >= kMsPerDay) {
@@ -217,6 +231,7 @@ std::optional<IsoDateTime> ParseIso(std::string_view text) {
   if (s.Peek() == 'T') {
     s.Accept('T');
     if (!ParseTimePart(s, p)) return std::nullopt;
+    result.HasTime = true;
     p.Year = 1899;
     p.Month = 12;
     p.Day = 30;
@@ -224,6 +239,7 @@ std::optional<IsoDateTime> ParseIso(std::string_view text) {
     if (!ParseDatePart(s, p)) return std::nullopt;
     if (s.Accept('T')) {
       if (!ParseTimePart(s, p)) return std::nullopt;
+      result.HasTime = true;
     } else if (s.Peek() == ' ') {
       Scanner probe = s;
       probe.Accept(' ');
@@ -231,10 +247,12 @@ std::optional<IsoDateTime> ParseIso(std::string_view text) {
       if (ParseTimePart(probe, withTime)) {
         s = probe;
         p = withTime;
+        result.HasTime = true;
       }
     }
   }
   result.OffsetMinutes = ParseZone(s);
+  result.Length = s.Position();
   return result;
 }
 

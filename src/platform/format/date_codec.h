@@ -28,7 +28,12 @@ int DaysInMonth(int year, int month);
 int64_t DateToDays(int year, int month, int day);
 
 double EncodeDateTime(const DateTimeParts& parts);
+// Whether a TDateTime lies within the calendar of years 1 to 9999 (a finite number).
+bool IsCalendarDateTime(double value);
+// The value when it lies within the calendar, else 0 (no date).
+double CalendarDateTimeOrZero(double value);
 // Rounded to the millisecond; the fraction of a negative value is its absolute time of day.
+// A value outside the calendar gives all parts 0.
 DateTimeParts DecodeDateTime(double value);
 
 int64_t PackTimeLog(const DateTimeParts& parts);
@@ -43,6 +48,8 @@ std::string DateTimeToIso(double value, bool withMilliseconds = false);
 struct IsoDateTime {
   DateTimeParts Parts;
   std::optional<int> OffsetMinutes;  // +hh:mm / -hh:mm after the time; Z gives 0
+  bool HasTime = false;              // a time was read
+  size_t Length = 0;                 // characters read, the zone included
 };
 
 // Reads yyyy-mm-dd, yyyymmdd or yyyy/mm/dd, optionally followed by "T" or a blank and

@@ -100,7 +100,10 @@ class RowReader : public FieldBinder {
       case CellKind::String:
         value = type == ColumnType::DateTime ? IsoToDateTime(text) : ParseJsonNumber(text).value_or(0);
         break;
-      case CellKind::Number: value = ParseJsonNumber(text).value_or(0); break;
+      case CellKind::Number:
+        value = ParseJsonNumber(text).value_or(0);
+        if (type == ColumnType::DateTime) value = CalendarDateTimeOrZero(value);
+        break;
       case CellKind::True: value = 1; break;
       default: value = 0;
     }

@@ -353,7 +353,7 @@ double TSQLTableJSON::GetAsDateTime(int row, int field) const {
     case CellKind::String: return IsoToDateTime(text);
     case CellKind::Number:
       if (FieldType(field) == SqlFieldType::TimeLog) return TimeLogToDateTime(ParseJsonInteger(text).value_or(0));
-      return ParseJsonNumber(text).value_or(0);
+      return CalendarDateTimeOrZero(ParseJsonNumber(text).value_or(0));
     default: return 0;
   }
 }

@@ -77,7 +77,7 @@ double DateTimeEdit::ReadText(const QString& text) const {
   if (text.trimmed().isEmpty()) return 0;
   double value = 0;
   if (editType_ == DateTimeEditType::Date) {
-    if (!TryStrToDateTime(text, AppFormatSettings(), value)) {
+    if (!TryParseDateText(text, AppFormatSettings(), value)) {
       throw EConvertError(Quoted(text) + QStringLiteral(" is not a valid date"));
     }
     return value;
@@ -159,7 +159,7 @@ void DateTimeEdit::ShowCalendar() {
   }
   QDate selected;
   double value = 0;
-  if (TryStrToDateTime(text(), AppFormatSettings(), value)) {
+  if (TryParseDateText(text(), AppFormatSettings(), value)) {
     const DateTimeParts parts = DecodeDateTime(value);
     selected = QDate(parts.Year, parts.Month, parts.Day);
   }

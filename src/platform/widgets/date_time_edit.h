@@ -2,7 +2,8 @@
 // A date or time edit with an empty state. The edit keeps the whole value it was given (day and
 // time of day); in date mode it shows the day and drops down a calendar, in time mode it shows
 // hours and minutes. An empty edit reads 0. Typed text is read when the value is asked for or the
-// edit is left: dates with the two-digit-year window of the program's format settings.
+// edit is left: dates dotted or as 8 or 6 digits, with the two-digit-year window of the
+// program's format settings.
 
 #include <QLineEdit>
 

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "platform/format/conversions.h"
 #include "platform/format/date_codec.h"
 
 namespace {
@@ -18,7 +19,34 @@ bool ParseTimeNumber(const QString& text, int limit, int& value) {
   return value < limit;
 }
 
+bool IsDigitsOnly(const QString& text) {
+  for (const QChar c : text)
+    if (c.unicode() < u'0' || c.unicode() > u'9') return false;
+  return true;
+}
+
+// Eight digits as day, month and a four-digit year, six with a two-digit year, in the order of
+// the settings' dotted form.
+bool TryParseUndottedDate(const QString& text, const FormatSettings& settings, double& value) {
+  if ((text.size() != 8 && text.size() != 6) || !IsDigitsOnly(text)) return false;
+  const int yearDigits = text.size() - 4;
+  int yearAt = 4, monthAt = 2, dayAt = 0;
+  if (settings.Order == DateOrder::MonthDayYear) monthAt = 0, dayAt = 2;
+  else if (settings.Order == DateOrder::YearMonthDay) yearAt = 0, monthAt = yearDigits, dayAt = yearDigits + 2;
+  int year = text.mid(yearAt, yearDigits).toInt();
+  const int month = text.mid(monthAt, 2).toInt();
+  const int day = text.mid(dayAt, 2).toInt();
+  if (yearDigits == 2) year = ExpandTwoDigitYear(year, settings);
+  if (!IsValidDate(year, month, day)) return false;
+  value = EncodeDateTime({year, month, day});
+  return true;
+}
+
 }  // namespace
+
+bool TryParseDateText(const QString& text, const FormatSettings& settings, double& value) {
+  return TryParseUndottedDate(text.trimmed(), settings, value) || TryStrToDateTime(text, settings, value);
+}
 
 QString FormatDateText(double value, const FormatSettings& settings) {
   const DateTimeParts parts = DecodeDateTime(value);

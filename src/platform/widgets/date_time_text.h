@@ -8,6 +8,10 @@
 // The day of the value with two-digit day and month and a four-digit year, in the settings'
 // order and with their date separator ("07.03.2024").
 QString FormatDateText(double value, const FormatSettings& settings);
+// A typed date: the settings' dotted form (TryStrToDateTime), or its day, month and year
+// written without separators as 8 digits (ddmmyyyy) or 6 (ddmmyy, the year under the
+// two-digit-year window); surrounding blanks allowed.
+bool TryParseDateText(const QString& text, const FormatSettings& settings, double& value);
 // The time of day of the value as hours and minutes ("09:05").
 QString FormatTimeText(double value, const FormatSettings& settings);
 // "h:mm" or "h:mm:ss" with the settings' time separator, surrounding blanks allowed; the time

@@ -102,7 +102,11 @@ CellValue Range::Value() const {
   return cell ? ValueOf(*book_, *sheet_, *cell) : CellValue{};
 }
 
-void Range::SetValue(const CellValue& value) const {
+void Range::SetValue(const CellValue& value) const { StoreValue(value, false); }
+
+void Range::SetText(const std::string& text) const { StoreValue(CellValue(text), true); }
+
+void Range::StoreValue(const CellValue& value, bool literalText) const {
   if (const double* number = std::get_if<double>(&value); number && !std::isfinite(*number))
     throw std::invalid_argument("a cell value is not a finite number");
   std::string text;
@@ -112,9 +116,9 @@ void Range::SetValue(const CellValue& value) const {
     isText = true;
     text = *given;
     CheckCellText(text, firstRow_, firstColumn_);
-    if (!text.empty() && text[0] == '\'') {
+    if (!literalText && !text.empty() && text[0] == '\'') {
       text.erase(0, 1);
-    } else if (!text.empty() && text[0] == '=') {
+    } else if (!literalText && !text.empty() && text[0] == '=') {
       try {
         tokens = CompileFormula(std::string_view(text).substr(1));
       } catch (const FormulaReferenceError& error) {
@@ -163,9 +167,15 @@ void Range::SetValue(const CellValue& value) const {
     }
 }
 
-void Range::SetDate(double serial) const {
-  SetValue(serial);
+void Range::SetDate(double date) const {
+  SetValue(ToDayNumber(date, book_->dateSystem));
   ChangeFormat([](StyleTable& styles, uint16_t xf) { return styles.WithDateFormat(xf); });
+}
+
+std::optional<double> Range::Date() const {
+  CellValue value = Value();
+  if (const double* number = std::get_if<double>(&value)) return FromDayNumber(*number, book_->dateSystem);
+  return std::nullopt;
 }
 
 std::optional<std::string> Range::Formula() const {

@@ -202,6 +202,8 @@ void UpdateTitle(const QString& Title, float Version) {
   }
   if (ApplicationTitle == text) return;
   ApplicationTitle = text;
+  // The window system shows a caption with the application's name added unless the two are equal.
+  QGuiApplication::setApplicationDisplayName(text);
   f.setWindowTitle(text);
   f.lblPO->setText(text);
   f.lblInfo->setText(text);

@@ -11,6 +11,7 @@
 #include "platform/widgets/combo_box.h"
 #include "platform/widgets/date_time_edit.h"
 #include "platform/widgets/speed_button.h"
+#include "ui/period_frame/period_dates.h"
 
 namespace {
 
@@ -37,6 +38,10 @@ DateTimeEdit* MakeDateEdit(QWidget* parent, const char* name) {
   edit->SetEditType(DateTimeEditType::Date);
   edit->setFixedWidth(kDateEditWidth);
   edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  edit->SetFrameColor(PeriodDateFrameColor);
+  edit->SetFrameHotColor(PeriodDateFrameColor);
+  QObject::connect(edit, &DateTimeEdit::Exited, edit, [edit] { ShowPeriodDateValidity(edit); });
+  QObject::connect(edit, &DateTimeEdit::Changed, edit, [edit] { ShowPeriodDateValidity(edit); });
   return edit;
 }
 

@@ -2,12 +2,16 @@
 // The period strip of the statistics and export pages: period basis, first and last day, and
 // the quick periods "Сегодня" and "Неделю".
 
+#include <QColor>
 #include <QWidget>
 
 class ComboBox;
 class DateTimeEdit;
 class QLabel;
 class SpeedButton;
+
+// The frame of the period's date edits while their text is a date.
+inline const QColor PeriodDateFrameColor(192, 192, 192);
 
 class TfrOP : public QWidget {
   Q_OBJECT

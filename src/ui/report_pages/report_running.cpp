@@ -1,6 +1,8 @@
 #include "ui/report_pages/report_running.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QScreen>
 
@@ -9,6 +11,7 @@
 #include "platform/widgets/wait_cursor.h"
 #include "reports/list_export.h"
 #include "reports/stat_report.h"
+#include "ui/period_frame/period_dates.h"
 #include "ui/period_frame/period_frame.h"
 #include "utility/shell_open.h"
 
@@ -18,26 +21,33 @@ void RunReport(const ReportBuilder& Builder) {
     WaitCursor cursor;
     Builder(fileName);
   }
-  if (!fileName.isEmpty()) ExecuteFile(fileName, QString(), QString());
-  else ShowPlainMessage(NoDataText);
+  if (fileName.isEmpty()) {
+    ShowPlainMessage(NoDataText);
+    return;
+  }
+  try {
+    ExecuteFile(fileName, QString(), QString());
+  } catch (const EOSError& error) {
+    if (error.Code() != 0) throw;
+    ShowPlainMessage(WorkbookNotOpenedText(QFileInfo(fileName).absoluteFilePath()));
+  }
+}
+
+QString WorkbookNotOpenedText(const QString& FileName) {
+  return QStringLiteral("Книга сохранена в файл\n%1\nно ни одна программа не открыла её. Откройте файл вручную.")
+      .arg(QDir::toNativeSeparators(FileName));
 }
 
 void btnStatExcelClick(const TfrOP& Frame, int Tag) {
-  RunReport([&Frame, Tag](QString& FileName) {
-    const double dateBegin = Frame.dedtBegin->Date();
-    const double dateEnd = Frame.dedtEnd->Date();
-    const int kind = Frame.cbbOPSelector->ItemIndex();
-    BuildStatReport(false, Tag, kind, dateBegin, dateEnd, FileName);
-  });
+  const PeriodDates period = ReadPeriodDates(Frame);
+  const int kind = Frame.cbbOPSelector->ItemIndex();
+  RunReport([&](QString& FileName) { BuildStatReport(false, Tag, kind, period.Begin, period.End, FileName); });
 }
 
 void btnExportExcelClick(const TfrOP& Frame, int Tag) {
-  RunReport([&Frame, Tag](QString& FileName) {
-    const double dateBegin = Frame.dedtBegin->Date();
-    const double dateEnd = Frame.dedtEnd->Date();
-    const int kind = Frame.cbbOPSelector->ItemIndex();
-    BuildListExport(Tag, kind, FileName, dateBegin, dateEnd);
-  });
+  const PeriodDates period = ReadPeriodDates(Frame);
+  const int kind = Frame.cbbOPSelector->ItemIndex();
+  RunReport([&](QString& FileName) { BuildListExport(Tag, kind, FileName, period.Begin, period.End); });
 }
 
 void ShowPlainMessage(const QString& Text) {

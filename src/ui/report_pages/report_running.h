@@ -13,10 +13,14 @@ inline const QString NoDataText = QStringLiteral("Данные отсутств�
 using ReportBuilder = std::function<void(QString& FileName)>;
 
 // Runs the builder under the hourglass; the cursor is restored also when it raises, and the
-// error then travels on. A file name is opened with the shell, an empty one shows NoDataText.
+// error then travels on. A file name is opened with the shell, an empty one shows NoDataText;
+// when the desktop opens the saved workbook with no program, WorkbookNotOpenedText says so.
 void RunReport(const ReportBuilder& Builder);
+// The workbook was saved under its full name and no program opened it.
+QString WorkbookNotOpenedText(const QString& FileName);
 
-// The statistics page's buttons: BuildStatReport of report Tag for the frame's period.
+// The statistics page's buttons: BuildStatReport of report Tag for the frame's period; a date
+// that cannot be read raises before anything runs (ReadPeriodDates).
 void btnStatExcelClick(const TfrOP& Frame, int Tag);
 // The export page's buttons: BuildListExport of export Tag for the frame's period.
 void btnExportExcelClick(const TfrOP& Frame, int Tag);

@@ -40,6 +40,7 @@
 #include "ui/case_list/case_list_page.h"
 #include "ui/main_window/client_app.h"
 #include "ui/main_window/main_window.h"
+#include "window_test_main.h"
 
 namespace {
 
@@ -866,5 +867,5 @@ void CaseWorkflowTest::serverStoppedBeforeFetching() {
   fixture_.reset();
 }
 
-QTEST_MAIN(CaseWorkflowTest)
+WINDOW_TEST_MAIN(CaseWorkflowTest)
 #include "case_workflow_test.moc"

@@ -33,6 +33,7 @@
 #include "ui/report_pages/report_pages.h"
 #include "ui/settings/settings_page.h"
 #include "utility/animations.h"
+#include "window_test_main.h"
 
 namespace {
 
@@ -388,7 +389,6 @@ void MainWindowTest::screens() {
   QVERIFY(MenuShown());
 }
 
-
 void MainWindowTest::yearListFollowsTheClock_data() {
   QTest::addColumn<int>("clockYear");
   QTest::addColumn<QString>("stored");  // "CurrentYear" when the window opens
@@ -498,5 +498,5 @@ void MainWindowTest::typingAfterAKey() {
   static_cast<void>(Connection().RestClient->Delete(TSQLRecs().Table(), id));
 }
 
-QTEST_MAIN(MainWindowTest)
+WINDOW_TEST_MAIN(MainWindowTest)
 #include "main_window_test.moc"

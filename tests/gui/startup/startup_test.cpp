@@ -15,6 +15,7 @@
 #include "records/connection.h"
 #include "records/record_types.h"
 #include "records/server_options.h"
+#include "window_test_main.h"
 
 namespace {
 
@@ -256,5 +257,5 @@ void StartupTest::anErrorWhileTheMainWindowIsPrepared() {
   QCOMPARE(run.Config(), ConfigFileContent(host, QString::number(versionServer_->Port()), int(moId)));
 }
 
-QTEST_MAIN(StartupTest)
+WINDOW_TEST_MAIN(StartupTest)
 #include "startup_test.moc"

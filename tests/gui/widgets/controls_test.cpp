@@ -23,6 +23,7 @@
 #include "platform/widgets/speed_button.h"
 #include "platform/widgets/toggle_button.h"
 #include "utility/key_filters.h"
+#include "window_test_main.h"
 
 namespace {
 
@@ -402,6 +403,11 @@ void ControlsTest::typedDatesUseTheTwoDigitYearWindow_data() {
   QTest::newRow("last century") << QStringLiteral("1.5.25") << Day(1925, 5, 1);
   QTest::newRow("no year") << QStringLiteral("3.2") << Day(2024, 2, 3);
   QTest::newRow("blanks") << QStringLiteral(" 29.02.2024 ") << Day(2024, 2, 29);
+  QTest::newRow("8 digits") << QStringLiteral("01012015") << Day(2015, 1, 1);
+  QTest::newRow("8 digits, birth date") << QStringLiteral("15031985") << Day(1985, 3, 15);
+  QTest::newRow("6 digits") << QStringLiteral("010524") << Day(2024, 5, 1);
+  QTest::newRow("6 digits, last century") << QStringLiteral("010525") << Day(1925, 5, 1);
+  QTest::newRow("digits and blanks") << QStringLiteral(" 29022024 ") << Day(2024, 2, 29);
 }
 
 void ControlsTest::typedDatesUseTheTwoDigitYearWindow() {
@@ -413,6 +419,12 @@ void ControlsTest::typedDatesUseTheTwoDigitYearWindow() {
 }
 
 void ControlsTest::typedNonsenseRaisesWhenRead() {
+  for (const QString& typed : {QStringLiteral("31022024"), QStringLiteral("3102202"), QStringLiteral("310224x"),
+                               QStringLiteral("0101201500"), QStringLiteral("321224")}) {
+    DateTimeEdit edit;
+    Type(&edit, typed);
+    QVERIFY_THROWS_EXCEPTION(EConvertError, edit.Date());
+  }
   Hosted<DateTimeEdit> host;
   QVERIFY(host.Ready());
   host.control->setFocus();
@@ -743,6 +755,7 @@ void ControlsTest::errorsOfEventHandlersAreShown() {
 }
 
 int main(int argc, char** argv) {
+  UseOwnPlatform();
   ClientApplication app(argc, argv);
   ControlsTest test;
   return QTest::qExec(&test, argc, argv);

@@ -140,6 +140,7 @@ WrittenCell WrittenWorkbook::Cell(int row, int column) const {
   const WrittenCell xlrd = Xlrd(row, column);
   // Formula cells: xlrd reads the result the file stores, the library the same.
   EXPECT_EQ(DescribeValue(ours.Value), DescribeValue(xlrd.Value)) << name.toStdString() << ": the readers disagree";
+  EXPECT_EQ(ours.Value.typeId(), xlrd.Value.typeId()) << name.toStdString() << ": the readers disagree on the type";
   EXPECT_EQ(ours.Fill, xlrd.Fill) << name.toStdString() << ": the readers disagree on the fill";
   EXPECT_EQ(ours.Borders, xlrd.Borders) << name.toStdString() << ": the readers disagree on the borders";
   EXPECT_EQ(ours.Bold, xlrd.Bold) << name.toStdString();
@@ -158,17 +159,25 @@ WrittenCell WrittenWorkbook::Cell(const QString& name) const {
 int WrittenWorkbook::LastRow() const { return book_->WorkSheets().Entries(1)->UsedRange().LastRow(); }
 
 std::optional<std::vector<std::vector<QString>>> LibreOfficeCsv(const QString& fileName) {
+  return LibreOfficeCsvs({fileName}).front();
+}
+
+std::vector<std::optional<std::vector<std::vector<QString>>>> LibreOfficeCsvs(const QStringList& fileNames) {
+  std::vector<std::optional<std::vector<std::vector<QString>>>> sheets(size_t(fileNames.size()));
   QTemporaryDir folder;
-  if (!folder.isValid()) return std::nullopt;
+  if (!folder.isValid()) return sheets;
   QProcess office;
   // A profile of its own, so that a running office or another test does not hold it.
   office.start(QStringLiteral("soffice"),
-               {QStringLiteral("-env:UserInstallation=file://") + folder.filePath(QStringLiteral("profile")),
-                QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-                QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1"), QStringLiteral("--outdir"),
-                folder.path(), fileName});
-  if (!office.waitForFinished(180000) || office.exitCode() != 0) return std::nullopt;
-  QFile csv(folder.filePath(QFileInfo(fileName).completeBaseName() + QStringLiteral(".csv")));
-  if (!csv.open(QIODevice::ReadOnly)) return std::nullopt;
-  return ParseCsv(QString::fromUtf8(csv.readAll()));
+               QStringList{QStringLiteral("-env:UserInstallation=file://") + folder.filePath(QStringLiteral("profile")),
+                           QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                           QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1"), QStringLiteral("--outdir"),
+                           folder.path()} +
+                   fileNames);
+  if (!office.waitForFinished(180000) || office.exitCode() != 0) return sheets;
+  for (qsizetype i = 0; i < fileNames.size(); ++i) {
+    QFile csv(folder.filePath(QFileInfo(fileNames[i]).completeBaseName() + QStringLiteral(".csv")));
+    if (csv.open(QIODevice::ReadOnly)) sheets[size_t(i)] = ParseCsv(QString::fromUtf8(csv.readAll()));
+  }
+  return sheets;
 }

@@ -4,6 +4,7 @@
 // third, independent reading of the values, with formulas computed.
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QJsonObject>
 #include <array>
@@ -54,6 +55,8 @@ class WrittenWorkbook {
 // Sheet 1 of the workbook converted to CSV by LibreOffice (formulas computed), as rows of
 // texts; nothing when the conversion failed.
 std::optional<std::vector<std::vector<QString>>> LibreOfficeCsv(const QString& fileName);
+// LibreOfficeCsv of several workbooks with distinct base names in one run of LibreOffice.
+std::vector<std::optional<std::vector<std::vector<QString>>>> LibreOfficeCsvs(const QStringList& fileNames);
 
 // Cell name ("AF2") to row and column.
 std::pair<int, int> CellPosition(const QString& name);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/format/date_codec.h"
 
 namespace {
@@ -74,6 +76,37 @@ TEST(Iso, ReadsTheAcceptedForms) {
     ASSERT_TRUE(parsed) << c.text;
     EXPECT_EQ(parsed->Parts, c.parts) << c.text;
     EXPECT_EQ(parsed->OffsetMinutes, c.offset) << c.text;
+  }
+}
+
+TEST(DateCodec, ValuesOutsideTheCalendarDecodeToNoParts) {
+  struct Case { double value; bool inCalendar; };
+  const Case cases[] = {
+      {0, true}, {45413.75, true}, {-693593.0, true}, {-693593.5, true}, {2958465.999, true},
+      {2958466.0, false}, {-693594.0, false}, {4.033333333331351818103e21, false}, {-1e300, false},
+      {std::numeric_limits<double>::infinity(), false}, {std::numeric_limits<double>::quiet_NaN(), false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsCalendarDateTime(c.value), c.inCalendar) << c.value;
+    EXPECT_EQ(CalendarDateTimeOrZero(c.value) == 0, !c.inCalendar || c.value == 0) << c.value;
+    if (!c.inCalendar) EXPECT_EQ(DecodeDateTime(c.value), DateTimeParts{}) << c.value;
+  }
+  EXPECT_EQ(DecodeDateTime(-693593.0), (DateTimeParts{1, 1, 1}));
+  EXPECT_EQ(DecodeDateTime(2958465.0), (DateTimeParts{9999, 12, 31}));
+}
+
+TEST(Iso, TellsWhatItRead) {
+  struct Case { const char* text; size_t length; bool hasTime; };
+  const Case cases[] = {
+      {"2024-05-18", 10, false},       {"2024-05-18x", 10, false},          {"2024-05-18 16:34", 16, true},
+      {"2024-05-18 x", 10, false},     {"20240518T163405Z", 16, true},      {"2024-05-18T16:34:05+03", 22, true},
+      {"2024-05-18T16:34:05-", 19, true}, {"2024-05-18T16:34:05+03:", 19, true}, {"T10:20", 6, true},
+  };
+  for (const Case& c : cases) {
+    const auto parsed = ParseIso(c.text);
+    ASSERT_TRUE(parsed) << c.text;
+    EXPECT_EQ(parsed->Length, c.length) << c.text;
+    EXPECT_EQ(parsed->HasTime, c.hasTime) << c.text;
   }
 }
 

@@ -126,6 +126,21 @@ TEST(RecordJson, ReadsDatesTimeLogsAndOutOfRangeRoles) {
   EXPECT_EQ(user.Role, urNone);
 }
 
+TEST(RecordJson, DateNumbersOutsideTheCalendarAreNoDate) {
+  const auto table = TSQLTableJSON::ParseRecord(
+      R"({"ID":3,"DateNapad":4033333333331351818103,"DateObr":-1e300,"DateIzvl":2958466,"Dr":45413.5})");
+  ASSERT_TRUE(table);
+  TSQLRecs recs;
+  FillRecordFromRow(recs, *table, 1);
+  EXPECT_EQ(recs.DateNapad, 0);
+  EXPECT_EQ(recs.DateObr, 0);
+  EXPECT_EQ(recs.DateIzvl, 0);
+  EXPECT_DOUBLE_EQ(recs.Dr, 45413.5);
+  EXPECT_EQ(table->GetAsDateTime(1, table->FieldIndex("DateNapad")), 0);
+  EXPECT_DOUBLE_EQ(table->GetAsDateTime(1, table->FieldIndex("Dr")), 45413.5);
+  EXPECT_TRUE(TSQLTableJSON::ParseRecord(RecordToJson(recs, true)));
+}
+
 TEST(RecordJson, RoundTripKeepsEveryColumn) {
   TSQLRecs recs;
   recs.ID = 42;
