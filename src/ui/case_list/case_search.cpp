@@ -90,6 +90,8 @@ void ToggleSearchPanel(const QString& Text) {
   const int closed = ClosedSearchTop();
   int target = closed;
   if (page->pnlSearch->y() == closed) {
+    // Behind another page the search neither opens nor takes the focus from that page.
+    if (frmMain->pcMain->ActivePage() != frmMain->tsList) return;
     page->edtSearch->setFocus();
     page->edtSearch->Clear();
     page->edtSearch->SetText(Text);

@@ -17,7 +17,8 @@ QString SearchSQL(const QString& Text, const QString& YearText, const QString& O
 // The key typed in the grid: a printing character opens the search on the list page with the
 // character as its text; control characters (Esc, Enter, Backspace, DEL) do nothing.
 void OpenSearchByKey(QChar Key);
-// Opens the closed panel with Text in the edit, or slides it back to the closed position.
+// Opens the closed panel with Text in the edit (only while the list page is shown), or slides
+// it back to the closed position.
 void ToggleSearchPanel(const QString& Text);
 void SearchEnter();
 void SearchExit();

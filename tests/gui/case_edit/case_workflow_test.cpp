@@ -294,8 +294,12 @@ class CaseWorkflowTest : public QObject {
   void deletion();
   void serverStoppedDuringSave();
   void failedUpdateKeepsThePages();
+  void serverStoppedBeforeFetching_data();
+  void serverStoppedBeforeFetching();
 
  private:
+  void OpenOnOwnServer(std::unique_ptr<RunningServer>& server);
+
   std::unique_ptr<MainWindowFixture> fixture_;
   // Closes a message no test step waits for, so that a failure cannot hang the run.
   std::unique_ptr<MessageAnswer> unexpectedMessage_;
@@ -752,22 +756,30 @@ void CaseWorkflowTest::deletion() {
   QCOMPARE(frmMain->pcMain->ActivePage(), frmMain->tsList);
 }
 
-void CaseWorkflowTest::serverStoppedDuringSave() {
-  // A server of this test on a fixed port, so that it comes back where the client looks.
+// The main window of ГБ1 on a server of the test's own, on a fixed port, so that a restarted
+// server comes back where the client looks.
+void CaseWorkflowTest::OpenOnOwnServer(std::unique_ptr<RunningServer>& server) {
   fixture_.reset();
   fixture_ = std::make_unique<MainWindowFixture>(MainWindowFixture::Options{.OpenWindow = false});
   FreeClientObjects();
   const int freePort = FreePort();
   QVERIFY(freePort != 0);
-  RunningServer server({.ExtraArguments = {"--seed-demo", "--port", std::to_string(freePort)}, .AllowExternal = false});
-  QVERIFY(ConnectTo(server));
+  server = std::make_unique<RunningServer>(RunningServer::Options{
+      .ExtraArguments = {"--seed-demo", "--port", std::to_string(freePort)}, .AllowExternal = false});
+  QVERIFY(ConnectTo(*server));
   QVERIFY(LoginUser(QStringLiteral("ГБ1"), QStringLiteral("GB1PASS")));
   fixture_->OpenWindow();
+}
+
+void CaseWorkflowTest::serverStoppedDuringSave() {
+  std::unique_ptr<RunningServer> server;
+  OpenOnOwnServer(server);
+  if (QTest::currentTestFailed()) return;
 
   OpenAdding();
   const QString fam = FillRequired();
   Type(Pages().mComment, QStringLiteral("не потерять"));
-  server.Stop();
+  server->Stop();
   QString shown;
   QVERIFY2(SaveShowsError(QStringLiteral("Ошибка при добавления записи"), shown), qPrintable(shown));
   // The pages stay with everything typed.
@@ -776,7 +788,7 @@ void CaseWorkflowTest::serverStoppedDuringSave() {
   QCOMPARE(Pages().mComment->Text(), QStringLiteral("НЕ ПОТЕРЯТЬ"));
   QCOMPARE(CurrentMode, quint8(cmdAdd));
 
-  server.Restart();
+  server->Restart();
   PressSave();
   QCOMPARE(frmMain->pcMain->ActivePage(), frmMain->tsList);
   const std::vector<TSQLRecs> stored = StoredCases(fam);
@@ -800,6 +812,57 @@ void CaseWorkflowTest::failedUpdateKeepsThePages() {
   QCOMPARE(p.mComment->Text(), QStringLiteral("ПРАВКА"));
   QCOMPARE(p.cbbFam->Text(), fam);
   QVERIFY(StoredCases(fam).empty());
+}
+
+void CaseWorkflowTest::serverStoppedBeforeFetching_data() {
+  QTest::addColumn<QString>("command");
+  QTest::addColumn<QStringList>("titles");  // of the messages shown, in order
+  const QString error = QStringLiteral("Ошибка!");
+  QTest::newRow("edit") << "btnEdit" << QStringList{error};
+  QTest::newRow("information") << "btnInfo" << QStringList{error};
+  QTest::newRow("delete") << "Delete" << QStringList{QStringLiteral("Удаление записи"), error};
+}
+
+// The selected case cannot be fetched: the error face says so, and the window stays on the list
+// as it was, in the list state.
+void CaseWorkflowTest::serverStoppedBeforeFetching() {
+  QFETCH(QString, command);
+  QFETCH(QStringList, titles);
+  // The messages of this test are answered below.
+  unexpectedMessage_ = std::make_unique<MessageAnswer>(Qt::Key_Escape, 600000);
+  std::unique_ptr<RunningServer> server;
+  OpenOnOwnServer(server);
+  if (QTest::currentTestFailed()) return;
+  WaitForTweens();
+  const TSQLTableJSON* list = Connection().CaseListTable.get();
+  QVERIFY(list && list->RowCount() > 2);
+  const int rows = list->RowCount();
+  Grid()->SetRow(2);
+  Grid()->setFocus();
+
+  server->Stop();
+  {
+    MessageAnswerer answerer(Qt::Key_Return);
+    if (command == "Delete") {
+      QTest::sendKeyEvent(QTest::Click, Grid(), Qt::Key_Delete, QString(QChar(0x7f)), Qt::NoModifier);
+    } else {
+      Click(frmMain->findChild<QWidget*>(command));
+    }
+    QVERIFY(WaitUntil([] { return !QApplication::activeModalWidget(); }));
+    WaitForTweens();
+    QCOMPARE(answerer.Titles(), titles);
+  }
+  QCOMPARE(frmMessage->lblError->text(), QStringLiteral("Ошибка при чтении записи с сервера"));
+  QCOMPARE(frmMain->pcMain->ActivePage(), frmMain->tsList);
+  QVERIFY(!frmMain->tsDataPat->TabVisible() && !frmMain->tsInfo->TabVisible());
+  QCOMPARE(frmMain->btnClose->text(), QStringLiteral("Закрыть"));
+  QCOMPARE(Connection().CaseListTable.get(), list);
+  QCOMPARE(Grid()->Row(), 2);
+
+  server->Restart();
+  QVERIFY(SelectCase(list->GetAsInt64(2, list->FieldIndexID())));
+  QCOMPARE(Connection().CaseListTable->RowCount(), rows);
+  fixture_.reset();
 }
 
 WINDOW_TEST_MAIN(CaseWorkflowTest)

@@ -5,6 +5,7 @@
 #include <QSettings>
 #include <QScreen>
 #include <QWindow>
+#include <optional>
 #include <QTableView>
 #include <QTest>
 
@@ -16,13 +17,18 @@
 #include "ui/case_edit/case_edit_pages.h"
 #include "ui/case_list/case_list_loading.h"
 #include "ui/case_list/case_list_page.h"
+#include "ui/case_list/case_search.h"
 #include "ui/period_frame/period_frame.h"
 #include "ui/main_window/client_app.h"
 #include "ui/main_window/main_window.h"
 #include "platform/widgets/combo_box.h"
 #include "platform/widgets/edit.h"
+#include "platform/format/clock.h"
+#include "platform/grid/draw_grid.h"
 #include "records/app_constants.h"
 #include "records/client_settings.h"
+#include "records/connection.h"
+#include "records/record_types.h"
 #include "records/server_options.h"
 #include "ui/report_pages/report_pages.h"
 #include "ui/settings/settings_page.h"
@@ -49,6 +55,22 @@ void OpenMenu() {
   WaitForTweens();
 }
 
+// Types the text key by key into whichever control has the focus at each key.
+void TypeIntoFocus(const QString& text) {
+  for (const QChar c : text) {
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY2(focus, "no control has the focus");
+    TypeText(focus, QString(c));
+  }
+}
+
+// The focused control; the line edit inside a combo box stands for the combo.
+QString FocusedName() {
+  QWidget* focus = QApplication::focusWidget();
+  if (focus && qobject_cast<ComboBox*>(focus->parentWidget())) focus = focus->parentWidget();
+  return focus ? focus->objectName() : QString();
+}
+
 }  // namespace
 
 class MainWindowTest : public QObject {
@@ -66,6 +88,10 @@ class MainWindowTest : public QObject {
   void titleAndYear_data();
   void titleAndYear();
   void screens();
+  void yearListFollowsTheClock_data();
+  void yearListFollowsTheClock();
+  void typingAfterAKey_data();
+  void typingAfterAKey();
 };
 
 // What the window's creation and preparation set up.
@@ -363,6 +389,115 @@ void MainWindowTest::screens() {
   QVERIFY(MenuHidden());
   OpenMenu();
   QVERIFY(MenuShown());
+}
+
+void MainWindowTest::yearListFollowsTheClock_data() {
+  QTest::addColumn<int>("clockYear");
+  QTest::addColumn<QString>("stored");  // "CurrentYear" when the window opens
+  QTest::addColumn<int>("shown");       // the item the settings page shows for it
+  QTest::newRow("2026, 2024 stored") << 2026 << "10" << 10;
+  QTest::newRow("2026, 2026 stored") << 2026 << "12" << 12;
+  QTest::newRow("2015, 2024 stored") << 2015 << "10" << 0;
+}
+
+// "Все года", then 2015 up to the year of the program's clock; item n stays the year 2014 + n,
+// and the last year chosen on the settings page is stored as its index and shown again.
+void MainWindowTest::yearListFollowsTheClock() {
+  QFETCH(int, clockYear);
+  QFETCH(QString, stored);
+  QFETCH(int, shown);
+  SetNow([clockYear] { return QDateTime(QDate(clockYear, 6, 15), QTime(12, 0)); });
+  MainWindowFixture fixture;
+  const QVariant before = ReadMOOption(OptionCurrentYear, 0);
+  WriteMOOption(OptionCurrentYear, stored);
+  ComboBox* years = frmMain->settingsPage->cbbCurrentYear;
+  QTest::mouseClick(frmMain->btnSetting, Qt::LeftButton);
+  const QStringList items = years->Items();
+  QCOMPARE(items.size(), clockYear - 2014 + 1);
+  QCOMPARE(items.first(), QStringLiteral("Все года"));
+  for (int n = 1; n < items.size(); ++n) QCOMPARE(items[n], QString::number(2014 + n));
+  QCOMPARE(years->ItemIndex(), shown);
+
+  years->setFocus();
+  QTest::keyClick(years, Qt::Key_End);
+  QTest::mouseClick(frmMain->btnSave, Qt::LeftButton);
+  const int last = int(items.size()) - 1;
+  QCOMPARE(ReadMOOption(OptionCurrentYear, -1).toString(), QString::number(last));
+  QCOMPARE(frmMain->lblInfo->text(), QStringLiteral("Орвиста v1.97, %1 год").arg(clockYear));
+  QTest::mouseClick(frmMain->btnSetting, Qt::LeftButton);
+  QCOMPARE(years->ItemIndex(), last);
+  QCOMPARE(years->currentText(), QString::number(clockYear));
+
+  WriteMOOption(OptionCurrentYear, before);
+  SetNow({});
+}
+
+void MainWindowTest::typingAfterAKey_data() {
+  QTest::addColumn<int>("key");
+  QTest::addColumn<int>("answer");       // the key that answers the question; 0: none is asked
+  QTest::addColumn<QString>("from");     // the control that has the focus: "grid" or "search"
+  QTest::addColumn<QString>("control");  // where the letters typed next go
+  QTest::newRow("Delete, then Esc") << int(Qt::Key_Delete) << int(Qt::Key_Escape) << "grid" << "edtSearch";
+  QTest::newRow("Delete, then confirmed") << int(Qt::Key_Delete) << int(Qt::Key_Return) << "grid" << "edtSearch";
+  QTest::newRow("Insert in the grid") << int(Qt::Key_Insert) << 0 << "grid" << "cbbFam";
+  QTest::newRow("Insert in the search") << int(Qt::Key_Insert) << 0 << "search" << "cbbFam";
+  QTest::newRow("Enter in the grid opens the case") << int(Qt::Key_Return) << 0 << "grid" << "cbbFam";
+  QTest::newRow("Enter in the search opens the case") << int(Qt::Key_Return) << 0 << "search" << "cbbFam";
+}
+
+// A key on the list, then letters typed at once: after Delete (either answer) the search stays
+// closed until a letter opens it; the add and edit pages take the letters in "Фамилия".
+void MainWindowTest::typingAfterAKey() {
+  QFETCH(int, key);
+  QFETCH(int, answer);
+  QFETCH(QString, from);
+  QFETCH(QString, control);
+  MainWindowFixture fixture;
+  CaseListPage& list = *frmMain->caseList;
+  // A case of its own to delete, at the list's cursor.
+  TSQLRecs r;
+  r.MO = Settings().CurrentMO;
+  r.Fam = QStringLiteral("ЯЯУДАЛИТЬ");
+  const qint64 id = Connection().RestClient->Add(r);
+  QVERIFY(id != 0);
+  LoadCaseList();
+  const int row = Connection().CaseListTable->RowFromID(id, true);
+  QVERIFY(row >= 1);
+  list.dgList->SetRow(row);
+  // The search panel in its closed place, where a letter typed in the grid opens it.
+  if (list.pnlSearch->y() != ClosedSearchTop()) ToggleSearchPanel(QString());
+  QVERIFY(WaitUntil([&list] { return list.pnlSearch->y() == ClosedSearchTop(); }));
+  (from == "search" ? static_cast<QWidget*>(list.edtSearch) : list.dgList)->setFocus();
+  const QString searchText = list.edtSearch->Text();
+
+  std::optional<MessageAnswerer> answerer;
+  if (answer != 0) answerer.emplace(Qt::Key(answer));
+  // With the text the keyboard gives the key (DEL for Delete).
+  QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key(key),
+                      key == Qt::Key_Delete ? QString(QChar(0x7f)) : QString(), Qt::NoModifier);
+  QVERIFY(WaitUntil([] { return !QApplication::activeModalWidget(); }));
+  WaitForTweens();
+  if (answerer) {
+    QCOMPARE(answerer->Titles(), QStringList{QStringLiteral("Удаление записи")});
+    // As the desktop does when the message window has closed.
+    frmMain->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frmMain));
+    QCOMPARE(list.pnlSearch->y(), ClosedSearchTop());
+    QCOMPARE(list.edtSearch->Text(), searchText);
+  }
+
+  TypeIntoFocus(QStringLiteral("смир"));
+  QCOMPARE(FocusedName(), control);
+  if (control == "edtSearch") {
+    QCOMPARE(list.edtSearch->Text(), QStringLiteral("СМИР"));
+    const TSQLTableJSON& table = *Connection().CaseListTable;
+    QVERIFY(table.GetString(list.dgList->Row(), table.FieldIndex("fam")).startsWith(QStringLiteral("СМИР")));
+  } else {
+    // The list of surnames may complete what was typed.
+    QVERIFY2(frmMain->caseEdit->cbbFam->Text().contains(QStringLiteral("СМИР")),
+             qPrintable(frmMain->caseEdit->cbbFam->Text()));
+  }
+  static_cast<void>(Connection().RestClient->Delete(TSQLRecs().Table(), id));
 }
 
 WINDOW_TEST_MAIN(MainWindowTest)

@@ -7,6 +7,8 @@
 
 #include "main_window_fixture.h"
 #include "platform/format/clock.h"
+#include "platform/format/date_codec.h"
+#include "platform/grid/draw_grid.h"
 #include "platform/rest/curl_transport.h"
 #include "platform/widgets/edit.h"
 #include "platform/widgets/client_application.h"
@@ -15,8 +17,11 @@
 #include "platform/widgets/speed_button.h"
 #include "records/client_settings.h"
 #include "records/connection.h"
+#include "records/record_types.h"
 #include "records/server_options.h"
 #include "screenshots.h"
+#include "ui/case_list/case_list_loading.h"
+#include "ui/case_list/case_list_page.h"
 #include "ui/main_window/client_app.h"
 #include "ui/main_window/main_window.h"
 #include "ui/message_window/message_window.h"
@@ -76,6 +81,56 @@ class SettingsWindowTest : public QObject {
     QCOMPARE(ReadMOOption(OptionCurrentYear, -1).toString(), QStringLiteral("3"));
     RunCommand(cmdSetting);
     QCOMPARE(frmMain->settingsPage->cbbCurrentYear->ItemIndex(), 3);
+  }
+
+  // "Отмена" after choosing 2024 puts the stored year back: a case saved afterwards reloads the
+  // list under the stored year, and the title says so.
+  void aCancelledYearFiltersNothing() {
+    MainWindowFixture fixture;
+    MessageAnswerer unexpected;
+    const QVariant before = ReadMOOption(OptionCurrentYear, 0);
+    ComboBox* years = frmMain->settingsPage->cbbCurrentYear;
+    QTest::mouseClick(frmMain->btnSetting, Qt::LeftButton);
+    years->setFocus();
+    QTest::keyClick(years, Qt::Key_Home);
+    QTest::mouseClick(frmMain->btnSave, Qt::LeftButton);
+    QCOMPARE(ReadMOOption(OptionCurrentYear, -1).toString(), QStringLiteral("0"));
+    TSQLRecs r;
+    r.MO = Settings().CurrentMO;
+    r.Fam = QStringLiteral("ОТМЕНОВ");
+    r.Dr = EncodeDateTime({1990, 1, 1});
+    r.DateNapad = EncodeDateTime({2023, 5, 1, 10, 0});
+    r.DateObr = EncodeDateTime({2023, 5, 1});
+    r.DateIzvl = EncodeDateTime({2023, 5, 1, 11, 0});
+    r.MestoUkusa = 1;
+    r.UkusRegion = r.UkusLocality = QStringLiteral("ЛЕСНОЙ");
+    r.OblUkusa = QStringLiteral("НОГА");
+    const qint64 id = Connection().RestClient->Add(r);
+    QVERIFY(id != 0);
+    LoadCaseList();
+    const int rows = Connection().CaseListTable->RowCount();
+
+    QTest::mouseClick(frmMain->btnSetting, Qt::LeftButton);
+    years->setFocus();
+    for (int i = 0; i < 10; ++i) QTest::keyClick(years, Qt::Key_Down);
+    QCOMPARE(years->currentText(), QStringLiteral("2024"));
+    QTest::mouseClick(frmMain->btnClose, Qt::LeftButton);
+    QCOMPARE(years->currentText(), QStringLiteral("Все года"));
+
+    // Enter opens the case, Enter saves it.
+    DrawGrid* grid = frmMain->caseList->dgList;
+    grid->SetRow(Connection().CaseListTable->RowFromID(id, true));
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Return);
+    QCOMPARE(frmMain->pcMain->ActivePage(), frmMain->tsDataPat);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(frmMain->pcMain->ActivePage(), frmMain->tsList);
+    QCOMPARE(unexpected.Titles(), QStringList{});
+    QCOMPARE(Connection().CaseListTable->RowCount(), rows);
+    QVERIFY2(frmMain->lblInfo->text().endsWith(QStringLiteral(", Все года")), qPrintable(frmMain->lblInfo->text()));
+
+    QVERIFY(Connection().RestClient->Delete(TSQLRecs().Table(), id));
+    WriteMOOption(OptionCurrentYear, before);
   }
 
   void treatmentsSavedThroughTheButton() {

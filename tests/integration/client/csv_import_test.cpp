@@ -4,6 +4,7 @@
 #include <QStringEncoder>
 
 #include "connected_test.h"
+#include "records/record_lookup.h"
 #include "platform/format/conversions.h"
 #include "records/csv_import.h"
 #include "records/csv_text.h"
@@ -140,6 +141,19 @@ TEST_F(CsvImportTest, LoginsBecomeAccountsThatCanLogIn) {
                                                     QStringLiteral("2014-01-01"), QString()}};
   EXPECT_EQ(rows, expected);
   EXPECT_TRUE(LoginUser(logon, QStringLiteral("Секрет")));
+}
+
+// A user of an MO may not add MOs: the refused batch raises instead of passing.
+TEST_F(CsvImportTest, ARefusedImportRaises) {
+  const QString user = Unique(QStringLiteral("ORVU"));
+  CreateUserOfNewMO(user, QStringLiteral("PASS"));
+  ASSERT_TRUE(LoginUser(user, QStringLiteral("PASS")));
+  const QString tag = Unique(QString());
+  const QString csv = QStringLiteral("Name;FullName;Address;Region;Login;Actual\r\nГБ ЧУЖАЯ ") + tag +
+                      QStringLiteral(";;;;;1\r\n");
+  EXPECT_THROW(ImportCSV<TSQLMO>(Client(), WriteDataFile(ToWindows1251(csv)), false, 100, QStringLiteral("Name")),
+               ERecordWrite);
+  EXPECT_TRUE(Rows(QStringLiteral("SELECT ID FROM MO WHERE Name LIKE :('%") + tag + QStringLiteral("'):")).empty());
 }
 
 TEST_F(CsvImportTest, ABadValueOrAMissingFileSendsNothing) {

@@ -3,9 +3,12 @@
 #include <cmath>
 
 #include "connected_test.h"
+#include "platform/rest/curl_transport.h"
 #include "platform/format/conversions.h"
 #include "records/app_constants.h"
 #include "records/client_settings.h"
+#include "records/connection.h"
+#include "records/record_lookup.h"
 #include "records/server_options.h"
 #include "records/record_types.h"
 
@@ -85,6 +88,43 @@ TEST_F(OptionsTest, TheVersionCheck) {
   EXPECT_FLOAT_EQ(StartupServerVersion(), 1.98f);
   EXPECT_FALSE(Client().SessionOpened());
   EXPECT_FLOAT_EQ(ReadServerVersion(), 1.8f);
+}
+
+// With no server answering, a write raises instead of passing for stored; a read still gives
+// the default.
+TEST_F(OptionsTest, AWriteWithoutAnswerRaises) {
+  const QString name = Unique(QStringLiteral("orvtest"));
+  Admin();
+  WriteOption(name, 4, 9004);
+  auto gone = std::make_unique<TSQLRestClientURI>(
+      *Connection().RestModel,
+      std::make_unique<CurlTransport>("127.0.0.1", "1", ConnectionTimeouts(0)));
+  std::swap(Connection().RestClient, gone);
+  EXPECT_THROW(WriteOption(name, 5, 9004), ERecordWrite);
+  EXPECT_THROW(WriteOption(name, 5, 0), ERecordWrite);
+  EXPECT_EQ(ReadOption(name, 7, 9004), QVariant(7));
+  std::swap(Connection().RestClient, gone);
+  const std::vector<std::pair<QString, QString>> expected{{QStringLiteral("9004"), QStringLiteral("4")}};
+  EXPECT_EQ(OptionRows(name), expected);
+}
+
+// A write the server refuses raises: here the option's row belongs to the administrator's
+// group alone, so a user's session may read it but not change it.
+TEST_F(OptionsTest, ARefusedWriteRaises) {
+  const QString user = Unique(QStringLiteral("ORVU"));
+  const qint64 mo = CreateUserOfNewMO(user, QStringLiteral("PASS"));
+  const QString name = Unique(QStringLiteral("orvtest"));
+  Admin();
+  WriteOption(name, 1, static_cast<int>(mo) + 1);
+  ASSERT_TRUE(LoginUser(user, QStringLiteral("PASS")));
+  try {
+    WriteOption(name, 2, static_cast<int>(mo) + 1);
+    ADD_FAILURE() << "the refused update passed";
+  } catch (const ERecordWrite& error) {
+    EXPECT_STREQ(error.what(), "Ошибка при изменении записи");
+  }
+  const std::vector<std::pair<QString, QString>> expected{{QString::number(mo + 1), QStringLiteral("1")}};
+  EXPECT_EQ(OptionRows(name), expected);
 }
 
 TEST_F(OptionsTest, GlobalLookUpFindsAnyMOsRow) {
