@@ -3,19 +3,23 @@
 // with a wide screen of 1280 x 1024 at the top left.
 #include <QElapsedTimer>
 #include <QFontInfo>
+#include <QGroupBox>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QTest>
 #include <QToolTip>
 
 #include "main_window_fixture.h"
+#include "platform/grid/grid_header.h"
 #include "platform/widgets/balloon_hints.h"
 #include "platform/widgets/combo_box.h"
 #include "platform/widgets/date_time_edit.h"
 #include "platform/widgets/fonts.h"
 #include "platform/widgets/page_control.h"
 #include "platform/widgets/speed_button.h"
+#include "screenshots.h"
 #include "ui/case_edit/case_edit_pages.h"
 #include "ui/main_window/client_app.h"
 #include "ui/main_window/main_window.h"
@@ -59,6 +63,44 @@ int FirstInk(const QImage& image, const Run& rows) {
   return -1;
 }
 
+// The visible captions of the window that are wider than their control: labels on one line,
+// buttons (a speed button with its glyph), group box titles and the grid's headers.
+QStringList ClippedCaptions(QWidget* window) {
+  QStringList clipped;
+  const auto note = [&](const QWidget* widget, const QString& text) {
+    clipped << widget->objectName() + QStringLiteral(": ") + text;
+  };
+  for (QWidget* widget : window->findChildren<QWidget*>()) {
+    if (!widget->isVisibleTo(window) || widget->window() != window) continue;
+    const QFontMetrics metrics(widget->font());
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+      if (label->wordWrap() || label->text().isEmpty() || label->textFormat() == Qt::RichText) continue;
+      for (const QString& line : label->text().split(u'\n')) {
+        if (metrics.horizontalAdvance(line) > label->contentsRect().width()) note(label, line);
+      }
+    } else if (auto* button = qobject_cast<SpeedButton*>(widget)) {
+      const int glyph = button->Glyph().isNull() ? 0 : button->Glyph().width() + 6;
+      if (!button->text().isEmpty() && metrics.horizontalAdvance(button->text()) + glyph > button->width()) {
+        note(button, button->text());
+      }
+    } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+      if (!button->text().isEmpty() && button->sizeHint().width() > button->width()) note(button, button->text());
+    } else if (auto* box = qobject_cast<QGroupBox*>(widget)) {
+      if (metrics.horizontalAdvance(box->title()) + 16 > box->width()) note(box, box->title());
+    } else if (auto* header = qobject_cast<QHeaderView*>(widget)) {
+      // An elided title is not cut: it ends in an ellipsis.
+      if (qobject_cast<GridHeader*>(header)) continue;
+      const QFontMetrics headerMetrics(header->font());
+      for (int section = 0; section < header->count(); ++section) {
+        const QString text = header->model()->headerData(section, header->orientation()).toString();
+        if (header->isSectionHidden(section) || text.isEmpty()) continue;
+        if (headerMetrics.horizontalAdvance(text) + 8 > header->sectionSize(section)) note(header, text);
+      }
+    }
+  }
+  return clipped;
+}
+
 }  // namespace
 
 class FrameDrawingTest : public QObject {
@@ -72,6 +114,8 @@ class FrameDrawingTest : public QObject {
   void sortMenuUnderItsButton();
   void helpLinesStartAtTheMargin();
   void balloonHints();
+  void captionsFit_data();
+  void captionsFit();
 };
 
 void FrameDrawingTest::fonts_data() {
@@ -164,6 +208,32 @@ void FrameDrawingTest::balloonHints() {
 
   QTest::keyClick(edit, Qt::Key_Shift);
   QVERIFY(!balloon->isVisible());
+}
+
+void FrameDrawingTest::captionsFit_data() {
+  QTest::addColumn<int>("command");
+  QTest::newRow("list") << -1;
+  for (const int command : {cmdAdd, cmdSetting, cmdAbout, cmdStatistics, cmdHelp, cmdPatientInfo, cmdExport, cmdWork, cmdObrab}) {
+    QTest::addRow("command %d", command) << command;
+  }
+}
+
+// Every caption of every page fits its control on a screen of 1280 x 1024 at scale 1; each page
+// is photographed.
+void FrameDrawingTest::captionsFit() {
+  QFETCH(int, command);
+  MainWindowFixture fixture;
+  if (command >= 0) RunCommand(quint8(command));
+  WaitForTweens();
+  const QString name = QStringLiteral("page_") + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_');
+  SaveWidgetScreenshot(frmMain, name);
+  QStringList clipped = ClippedCaptions(frmMain);
+  if (command == cmdAdd) {
+    frmMain->pcMain->SetActivePage(frmMain->tsDataInfo);
+    SaveWidgetScreenshot(frmMain, name + QStringLiteral("_place"));
+    clipped += ClippedCaptions(frmMain);
+  }
+  QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral("; "))));
 }
 
 WINDOW_TEST_MAIN(FrameDrawingTest)
