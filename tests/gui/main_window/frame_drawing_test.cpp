@@ -19,6 +19,7 @@
 #include "platform/widgets/fonts.h"
 #include "platform/widgets/page_control.h"
 #include "platform/widgets/speed_button.h"
+#include "records/connection.h"
 #include "screenshots.h"
 #include "ui/case_edit/case_edit_pages.h"
 #include "ui/main_window/client_app.h"
@@ -27,6 +28,8 @@
 #include "ui/sort_menu/sort_menu.h"
 #include "utility/animations.h"
 #include "window_test_main.h"
+
+Q_DECLARE_METATYPE(TMsgType)
 
 namespace {
 
@@ -116,6 +119,8 @@ class FrameDrawingTest : public QObject {
   void balloonHints();
   void captionsFit_data();
   void captionsFit();
+  void messageFacesFit_data();
+  void messageFacesFit();
 };
 
 void FrameDrawingTest::fonts_data() {
@@ -233,6 +238,33 @@ void FrameDrawingTest::captionsFit() {
     SaveWidgetScreenshot(frmMain, name + QStringLiteral("_place"));
     clipped += ClippedCaptions(frmMain);
   }
+  QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral("; "))));
+}
+
+void FrameDrawingTest::messageFacesFit_data() {
+  QTest::addColumn<TMsgType>("face");
+  QTest::addColumn<QString>("title");
+  QTest::addColumn<QString>("text");
+  QTest::newRow("login") << msgtLogin << "Авторизация" << QString();
+  QTest::newRow("error") << msgtError << "Ошибка!" << GetNoResponseText();
+  QTest::newRow("warning") << msgtError << "Внимание" << "Все поля должны быть верно заполнены";
+  QTest::newRow("question") << msgtButton << "Удаление записи" << "Вы действительно хотите удалить выбранную запись?";
+}
+
+// The message window's captions fit with the titles the program gives it; each face is
+// photographed.
+void FrameDrawingTest::messageFacesFit() {
+  QFETCH(TMsgType, face);
+  QFETCH(QString, title);
+  QFETCH(QString, text);
+  CreateMessageWindow();
+  QStringList clipped;
+  ShowMessageDriven(face, title, text, [&] {
+    SaveWidgetScreenshot(frmMessage, QStringLiteral("message_") + QString::fromLatin1(QTest::currentDataTag()));
+    clipped = ClippedCaptions(frmMessage);
+    QTest::keyClick(frmMessage, Qt::Key_Escape);
+  });
+  FreeMessageWindows();
   QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral("; "))));
 }
 
