@@ -223,7 +223,7 @@ void FrameDrawingTest::captionsFit_data() {
   }
 }
 
-// Every caption of every page fits its control on a screen of 1280 x 1024 at scale 1; each page
+// Every caption of every page and of the sort menu fits its control on a screen of 1280 x 1024 at scale 1; each page
 // is photographed.
 void FrameDrawingTest::captionsFit() {
   QFETCH(int, command);
@@ -233,6 +233,7 @@ void FrameDrawingTest::captionsFit() {
   const QString name = QStringLiteral("page_") + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_');
   SaveWidgetScreenshot(frmMain, name);
   QStringList clipped = ClippedCaptions(frmMain);
+  if (command < 0) clipped += ClippedCaptions(frmMenuSort);
   if (command == cmdAdd) {
     frmMain->pcMain->SetActivePage(frmMain->tsDataInfo);
     SaveWidgetScreenshot(frmMain, name + QStringLiteral("_place"));
