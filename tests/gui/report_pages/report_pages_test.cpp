@@ -161,11 +161,7 @@ void ReportPagesTest::reportButtonsOpenTheirWorkbooks() {
   QCOMPARE(QApplication::overrideCursor(), nullptr);
 
   // Appendix 1 counts every case the user's MO entered in the period.
-  const auto count = Connection().RestClient->ExecuteList(
-      QStringLiteral("select count(*) as N from Recs r where ") + GetMOCondition(0) + QStringLiteral(" and ") +
-      GetPeriodCondition(0, Day(2015, 1, 1), Day(2026, 3, 15)));
-  QVERIFY(count && count->RowCount() == 1);
-  const int cases = int(count->GetAsInt64(1, 0));
+  const int cases = CaseCount(0, Day(2015, 1, 1), Day(2026, 3, 15));
   QVERIFY(cases > 0);
   xls::Workbook book;
   QCOMPARE(book.Open(QFile::encodeName(expected[0]).toStdString()), xls::kOpenOk);
