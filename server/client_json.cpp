@@ -8,6 +8,7 @@
 
 #include "http_error.h"
 #include "platform/rest/protocol/json_depth.h"
+#include "utf8_text.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ class NumberReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Numb
   explicit NumberReader(rapidjson::Document& document) : document_(document) {}
 
   bool OutOfRange() const { return outOfRange_; }
+  bool InvalidText() const { return invalidText_; }
 
   bool Default() { return false; }
   bool Null() { return document_.Null(); }
@@ -28,9 +30,10 @@ class NumberReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Numb
     if (const auto result = std::from_chars(text, end, whole); result.ec == std::errc() && result.ptr == end) {
       return document_.Int64(whole);
     }
-    uint64_t unsignedWhole = 0;
-    if (const auto result = std::from_chars(text, end, unsignedWhole); result.ec == std::errc() && result.ptr == end) {
-      return document_.Uint64(unsignedWhole);
+    // A whole number beyond 64 bits would be stored as an inexact REAL.
+    if (std::string_view(text, length).find_first_of(".eE") == std::string_view::npos) {
+      outOfRange_ = true;
+      return false;
     }
     double value = 0;
     const auto result = std::from_chars(text, end, value);
@@ -40,16 +43,30 @@ class NumberReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Numb
     }
     return document_.Double(value);
   }
-  bool String(const char* text, rapidjson::SizeType length, bool copy) { return document_.String(text, length, copy); }
-  bool Key(const char* text, rapidjson::SizeType length, bool copy) { return document_.Key(text, length, copy); }
+  bool String(const char* text, rapidjson::SizeType length, bool copy) {
+    return IsStorableText(text, length) && document_.String(text, length, copy);
+  }
+  bool Key(const char* text, rapidjson::SizeType length, bool copy) {
+    return IsStorableText(text, length) && document_.Key(text, length, copy);
+  }
   bool StartObject() { return document_.StartObject(); }
   bool EndObject(rapidjson::SizeType members) { return document_.EndObject(members); }
   bool StartArray() { return document_.StartArray(); }
   bool EndArray(rapidjson::SizeType elements) { return document_.EndArray(elements); }
 
  private:
+  // Well-formed UTF-8 without NUL (a "\u0000" escape or a lone surrogate escape included): what
+  // every list answer can write back as JSON.
+  bool IsStorableText(const char* text, rapidjson::SizeType length) {
+    const std::string_view view(text, length);
+    if (view.find('\0') == std::string_view::npos && IsValidUtf8(view)) return true;
+    invalidText_ = true;
+    return false;
+  }
+
   rapidjson::Document& document_;
   bool outOfRange_ = false;
+  bool invalidText_ = false;
 };
 
 }  // namespace
@@ -65,9 +82,10 @@ JsonVerdict ReadClientJson(std::string_view text, rapidjson::Document& document)
     const rapidjson::ParseResult result = reader.Parse<kFlags>(stream, limited);
     if (!result.IsError()) return true;
     const bool outOfRange = numbers.OutOfRange() || result.Code() == rapidjson::kParseErrorNumberTooBig;
-    verdict = limited.TooDeep() ? JsonVerdict::TooDeep
-              : outOfRange      ? JsonVerdict::NumberOutOfRange
-                                : JsonVerdict::Malformed;
+    verdict = limited.TooDeep()       ? JsonVerdict::TooDeep
+              : outOfRange            ? JsonVerdict::NumberOutOfRange
+              : numbers.InvalidText() ? JsonVerdict::InvalidText
+                                      : JsonVerdict::Malformed;
     return false;
   };
   document.Populate(parse);
@@ -85,6 +103,7 @@ std::string JsonVerdictText(JsonVerdict verdict) {
     case JsonVerdict::Malformed: return "malformed JSON";
     case JsonVerdict::TooDeep: return "JSON nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
     case JsonVerdict::NumberOutOfRange: return "a number out of range";
+    case JsonVerdict::InvalidText: return "a text that is no UTF-8 or holds NUL";
   }
   return {};
 }

@@ -16,6 +16,10 @@
 #include "inline_parameters.h"
 #include "sql_authorizer.h"
 
+// SQLite's length limit on one text, BLOB or row, lowered from its 1 GB: room for a value as
+// large as a whole request body, so that one value of a statement holds no more than that.
+inline constexpr int kMaxValueBytes = 65 << 20;
+
 class SqliteError : public std::runtime_error {
  public:
   SqliteError(int code, const std::string& message);

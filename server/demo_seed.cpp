@@ -11,7 +11,6 @@
 namespace {
 
 constexpr int kFirstYear = 2015;
-constexpr int kLastListedYear = 2024;
 constexpr int kCasesPerYear = 30;
 constexpr int64_t kUserGroup = 3;
 constexpr int64_t kRoleMO = 1;
@@ -294,11 +293,8 @@ bool SeedDemoData(Database& db) {
     Random random(20150401);
     const DateTimeParts today = UtcNowParts();
     const int64_t todayDay = DateToDays(today.Year, today.Month, today.Day);
-    std::vector<int> years;
-    for (int year = kFirstYear; year <= kLastListedYear; ++year) years.push_back(year);
-    if (today.Year > kLastListedYear) years.push_back(today.Year);
     std::vector<Person> earlier;
-    for (const int year : years) {
+    for (int year = kFirstYear; year <= today.Year; ++year) {
       const int64_t seasonStart = DateToDays(year, 4, 1);
       const int64_t seasonEnd = std::min(DateToDays(year, 9, 30), todayDay);
       const int64_t first = seasonStart <= seasonEnd ? seasonStart : DateToDays(year, 1, 1);

@@ -24,6 +24,10 @@ std::string HttpError::Body() const {
   return "{\r\n\"errorCode\":" + std::to_string(status_) + ",\r\n\"error\":\r\n" + jsonObject_ + "\r\n}";
 }
 
+HttpError InvalidSignature() {
+  return HttpError(403, "Authentication Failed: Invalid signature (0)", "invalid signature");
+}
+
 const char* ReasonPhrase(int status) {
   switch (status) {
     case 100: return "Continue";

@@ -33,6 +33,9 @@ class HttpError : public std::runtime_error {
   std::vector<std::pair<std::string, std::string>> headers_;
 };
 
+// 403 for a request without a valid session signature.
+HttpError InvalidSignature();
+
 // The protocol's error body: {CR LF "errorCode":<status>, CR LF "errorText":"<text>" CR LF}.
 std::string ErrorBody(int status, std::string_view text);
 

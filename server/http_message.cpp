@@ -45,7 +45,7 @@ std::string ResponseHead(const HttpResponse& response, bool keepAlive, int minor
   head += "\r\nServer: register-server\r\nContent-Type: ";
   head += response.ContentType;
   head += "\r\nContent-Length: ";
-  head += std::to_string(response.Body.size());
+  head += std::to_string(response.BodyText().size());
   head += "\r\n";
   for (const auto& [name, value] : response.Headers) {
     head += name;

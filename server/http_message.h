@@ -2,11 +2,14 @@
 // An HTTP/1.1 request as received and the answer to it.
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "byte_budget.h"
 
 struct HttpRequest {
   std::string Method;
@@ -24,14 +27,24 @@ struct HttpRequest {
 
 inline constexpr std::string_view kJsonContentType = "application/json; charset=UTF-8";
 
+// A large body that several answers and the list cache share without copies, holding its share
+// of the answers' memory budget as long as it lives.
+struct SharedBody {
+  std::string Text;
+  BudgetShare Share;
+};
+
 struct HttpResponse {
   int Status = 200;
   std::string ContentType = std::string(kJsonContentType);
   std::vector<std::pair<std::string, std::string>> Headers;
   std::string Body;
+  std::shared_ptr<const SharedBody> Shared;  // when set, the body instead of Body
   // Set: the request is not answered yet but handled again at that time, without holding a
   // worker meanwhile; the other members are ignored.
   std::optional<std::chrono::steady_clock::time_point> HandleAgainAt;
+
+  std::string_view BodyText() const { return Shared ? std::string_view(Shared->Text) : std::string_view(Body); }
 };
 
 // True when the text holds nothing but blanks, tabs and line breaks.

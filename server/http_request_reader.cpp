@@ -13,9 +13,11 @@ bool IsDecimal(std::string_view text) {
   return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-// 505 for a request line naming another HTTP version, 400 for one naming none.
+// 505 for a request line naming another HTTP version, 400 for one naming none or ending in a
+// bare LF.
 int VersionErrorStatus(std::string_view bytes) {
   std::string_view line = bytes.substr(0, bytes.find('\n'));
+  if (line.size() < bytes.size() && !line.ends_with('\r')) return 400;
   if (line.ends_with('\r')) line.remove_suffix(1);
   return line.substr(line.rfind(' ') + 1).starts_with("HTTP/") ? 505 : 400;
 }
@@ -24,11 +26,12 @@ std::string_view View(boost::beast::string_view text) { return {text.data(), tex
 
 }  // namespace
 
-HttpRequestReader::HttpRequestReader() {
+HttpRequestReader::HttpRequestReader(HeadCheck check) : check_(std::move(check)) {
   parser_.emplace();
   parser_->header_limit(kMaxHeaderBytes);
   parser_->body_limit(kMaxBodyBytes);
-  parser_->eager(true);
+  // The parser stops after the head, so that it is checked before any of the body is read.
+  parser_->eager(false);
 }
 
 HttpRequestReader::Result HttpRequestReader::Fail(int status) {
@@ -47,11 +50,19 @@ HttpRequestReader::Result HttpRequestReader::Read(std::string_view bytes, size_t
   }
   while (!parser_->is_done()) {
     if (bytes.empty()) return Result::NeedMore;
+    // Beast applies its head limit to the fields not parsed yet only: the head as a whole is
+    // held to it here.
+    const bool inHead = !parser_->is_header_done();
+    const size_t offered = inHead ? std::min<size_t>(bytes.size(), kMaxHeaderBytes - headBytes_) : bytes.size();
     boost::beast::error_code error;
-    const size_t used = parser_->put(boost::asio::buffer(bytes.data(), bytes.size()), error);
+    const size_t used = parser_->put(boost::asio::buffer(bytes.data(), offered), error);
     consumed += used;
     bytes.remove_prefix(used);
-    if (error == http::error::need_more) return Result::NeedMore;
+    if (inHead) headBytes_ += static_cast<std::uint32_t>(used);
+    if (error == http::error::need_more) {
+      if (inHead && (offered < used + bytes.size() || headBytes_ >= kMaxHeaderBytes)) return Fail(431);
+      return Result::NeedMore;
+    }
     if (error == http::error::header_limit) return Fail(431);
     if (error == http::error::body_limit) return Fail(413);
     if (error == http::error::bad_version && !headChecked_) return Fail(VersionErrorStatus(bytes));
@@ -59,6 +70,20 @@ HttpRequestReader::Result HttpRequestReader::Read(std::string_view bytes, size_t
     if (parser_->is_header_done() && !headChecked_) {
       headChecked_ = true;
       if (const int status = HeadError(); status != 0) return Fail(status);
+      if (check_) {
+        std::uint64_t bodyLimit = kMaxBodyBytes;
+        const auto length = parser_->content_length();
+        if (const int status = check_(View(parser_->get().target()),
+                                      parser_->chunked() ? std::optional<std::uint64_t>() : std::optional<std::uint64_t>(length.value_or(0)),
+                                      bodyLimit);
+            status != 0) {
+          return Fail(status);
+        }
+        if (bodyLimit < kMaxBodyBytes) {
+          if (length && *length > bodyLimit) return Fail(413);
+          parser_->body_limit(bodyLimit);
+        }
+      }
       const auto expect = parser_->get().find(http::field::expect);
       awaitsContinue_ = expect != parser_->get().end() &&
                         EqualsIgnoringAsciiCase(TrimHeaderValue(View(expect->value())), "100-continue");

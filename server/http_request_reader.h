@@ -1,13 +1,15 @@
 #pragma once
 // Reads one HTTP/1.x request with Beast's parser, fed with the bytes as they arrive: request
 // line, headers and a body given by Content-Length or in chunks, within the server's limits.
-// Requests whose framing could be read two ways are refused (RFC 9112, 6.3).
+// Requests whose framing could be read two ways are refused (RFC 9112, 6.3), and so are lines
+// ending in a bare LF. The head limit counts every byte of the head.
 
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/string_body.hpp>
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -20,7 +22,13 @@ class HttpRequestReader {
   static constexpr std::uint32_t kMaxHeaderBytes = 64 * 1024;
   static constexpr std::uint64_t kMaxBodyBytes = 64 * 1024 * 1024;
 
-  HttpRequestReader();
+  // Called once the head is whole, before any of the body is read, with the target as sent and
+  // the declared body length (nothing for chunked coding). Returns 0 to read on, else the status
+  // to refuse the request with; may lower `bodyLimit`.
+  using HeadCheck = std::function<int(std::string_view target, std::optional<std::uint64_t> length,
+                                      std::uint64_t& bodyLimit)>;
+
+  explicit HttpRequestReader(HeadCheck check = {});
 
   // Reads from `bytes`, the bytes received and not consumed yet, and adds to `consumed` what
   // it took. Complete: TakeRequest() gives the request. Error: ErrorStatus() is the status to
@@ -28,6 +36,8 @@ class HttpRequestReader {
   Result Read(std::string_view bytes, size_t& consumed);
 
   HttpRequest TakeRequest();
+  // The bytes of the body received so far.
+  std::uint64_t BodyBytes() const { return parser_->get().body().size(); }
   int ErrorStatus() const { return errorStatus_; }
   // The head is complete, the body is not, and the client waits for "100 Continue".
   bool AwaitsContinue() const { return awaitsContinue_; }
@@ -38,6 +48,8 @@ class HttpRequestReader {
   int HeadError() const;
 
   std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> parser_;
+  HeadCheck check_;
+  std::uint32_t headBytes_ = 0;  // of the head, taken by the parser so far
   bool started_ = false;
   bool headChecked_ = false;
   bool awaitsContinue_ = false;

@@ -68,14 +68,20 @@ class HttpServer::Impl {
   struct Job {
     std::shared_ptr<Connection> From;
     HttpRequest Request;
+    RequestTriage Triage;
+    BudgetShare Body;  // the request body's share of the body budget
   };
   friend class Connection;
 
   void Accept();
   void Admit(tcp::socket socket);
+  // Closes the connection that has waited longest for its next request; false when none waits.
+  bool CloseLongestIdle();
   void Forget(Connection& connection);
-  void Queue(std::shared_ptr<Connection> connection, HttpRequest request);
-  void WorkerLoop(RequestHandler& handler);
+  void Queue(std::shared_ptr<Connection> connection, HttpRequest request, RequestTriage triage, BudgetShare body);
+  // The first job a worker may take, under the lock; jobs_.end() when there is none.
+  std::deque<Job>::iterator NextJob(bool quickOnly);
+  void WorkerLoop(RequestHandler& handler, bool quickOnly);
   void BeginStop();
 
   net::io_context io_{1};
@@ -89,12 +95,14 @@ class HttpServer::Impl {
   std::mutex mutex_;
   std::condition_variable jobAvailable_;
   std::deque<Job> jobs_;
+  std::unordered_map<int64_t, int> accountJobs_;  // jobs being answered per account
   bool workersStop_ = false;
   std::atomic<int> workersLeft_{0};
 
   // Network thread only.
   std::unordered_map<Connection*, std::weak_ptr<Connection>> connections_;
   std::unordered_map<std::string, size_t> perAddress_;
+  ByteBudget bodies_{Options.BodyBudgetBytes};
 };
 
 // One client connection, touched by the network thread, and by a worker in Answer() only
@@ -106,13 +114,16 @@ class HttpServer::Impl::Connection : public std::enable_shared_from_this<Connect
 
   const std::string& Address() const { return address_; }
   void Start() { WaitForRequest(); }
+  // Waits for its next request, nothing of it received yet, since IdleSince().
+  bool Idle() const { return state_ == State::Reading && !requestStarted_; }
+  Clock::time_point IdleSince() const { return idleSince_; }
   void Respond(HttpResponse response);
   // On a worker, while the network thread leaves the connection alone: sends what the socket
   // takes of the answer at once, so that it goes out without waiting for the network thread,
   // which sends the rest in FinishAnswer.
   void Answer(HttpResponse response);
   void FinishAnswer();
-  void Hold(HttpRequest request, Clock::time_point until);
+  void Hold(HttpRequest request, RequestTriage triage, Clock::time_point until);
   // On stop: a connection that waits for a request closes, a held request is answered 503,
   // one being answered closes after its answer.
   void Stop();
@@ -124,7 +135,9 @@ class HttpServer::Impl::Connection : public std::enable_shared_from_this<Connect
   void WaitForRequest();
   void ReadSome();
   void Parse();
-  void Write(std::string head, std::string body, bool keepAlive);
+  int CheckHead(std::string_view target, std::optional<uint64_t> length, uint64_t& bodyLimit);
+  void TakeBody(HttpResponse& response);
+  void Write(std::string head, HttpResponse response, bool keepAlive);
   void WriteSome();
   void CloseGracefully();
   void Discard();
@@ -137,11 +150,17 @@ class HttpServer::Impl::Connection : public std::enable_shared_from_this<Connect
   net::steady_timer holdTimer_;
   State state_ = State::Reading;
   bool requestStarted_ = false;
+  Clock::time_point idleSince_;
+  RequestTriage triage_;
+  BudgetShare bodyShare_;
+  std::optional<HttpResponse> refusal_;  // the answer to a head refused by CheckHead
   bool continueSent_ = false;
   bool wantsKeepAlive_ = true;
   int minorVersion_ = 1;
   std::string head_;
   std::string body_;
+  std::shared_ptr<const SharedBody> sharedBody_;
+  std::string_view bodyText_;  // of body_ or sharedBody_
   size_t written_ = 0;
   bool keepAlive_ = false;
   bool sendFailed_ = false;
@@ -149,7 +168,12 @@ class HttpServer::Impl::Connection : public std::enable_shared_from_this<Connect
 
 void HttpServer::Impl::Connection::WaitForRequest() {
   state_ = State::Reading;
-  reader_.emplace();
+  reader_.emplace([this](std::string_view target, std::optional<uint64_t> length, uint64_t& bodyLimit) {
+    return CheckHead(target, length, bodyLimit);
+  });
+  triage_ = RequestTriage();
+  bodyShare_ = BudgetShare(server_.bodies_);
+  refusal_.reset();
   continueSent_ = false;
   requestStarted_ = buffer_.size() > 0;
   if (requestStarted_) {
@@ -157,8 +181,25 @@ void HttpServer::Impl::Connection::WaitForRequest() {
     Parse();
     return;
   }
+  idleSince_ = Clock::now();
   stream_.expires_after(std::chrono::seconds(server_.Options.IdleTimeoutSeconds));
   ReadSome();
+}
+
+int HttpServer::Impl::Connection::CheckHead(std::string_view target, std::optional<uint64_t> length,
+                                            uint64_t& bodyLimit) {
+  const HttpServerOptions& options = server_.Options;
+  triage_ = options.Triage ? options.Triage(target) : RequestTriage{true, std::nullopt};
+  if (!triage_.Account) {
+    if (length && *length > options.MaxUnsignedBodyBytes) {
+      refusal_ = options.UnsignedBodyAnswer;
+      return refusal_->Status;
+    }
+    bodyLimit = options.MaxUnsignedBodyBytes;
+  }
+  // A declared length takes its share at once, so that a body beyond the budget is not read.
+  if (length && *length > options.MaxUnsignedBodyBytes && !bodyShare_.GrowTo(*length)) return 503;
+  return 0;
 }
 
 void HttpServer::Impl::Connection::ReadSome() {
@@ -183,6 +224,12 @@ void HttpServer::Impl::Connection::Parse() {
   buffer_.consume(consumed);
   switch (result) {
     case HttpRequestReader::Result::NeedMore:
+      // A chunked body takes its share as it comes.
+      if (reader_->BodyBytes() > server_.Options.MaxUnsignedBodyBytes && !bodyShare_.GrowTo(reader_->BodyBytes())) {
+        const HttpResponse response = ErrorResponse(503);
+        Write(ResponseHead(response, false, 1), response, false);
+        return;
+      }
       if (reader_->AwaitsContinue() && !continueSent_) {
         continueSent_ = true;
         net::async_write(stream_, net::buffer(kContinue.data(), kContinue.size()),
@@ -196,8 +243,9 @@ void HttpServer::Impl::Connection::Parse() {
       ReadSome();
       return;
     case HttpRequestReader::Result::Error: {
-      const HttpResponse response = ErrorResponse(reader_->ErrorStatus());
-      Write(ResponseHead(response, false, 1), response.Body, false);
+      HttpResponse response = refusal_ ? *refusal_ : ErrorResponse(reader_->ErrorStatus());
+      std::string head = ResponseHead(response, false, 1);
+      Write(std::move(head), std::move(response), false);
       return;
     }
     case HttpRequestReader::Result::Complete:
@@ -211,31 +259,38 @@ void HttpServer::Impl::Connection::Parse() {
   minorVersion_ = request.MinorVersion;
   wantsKeepAlive_ = request.WantsKeepAlive();
   state_ = State::Working;
-  server_.Queue(shared_from_this(), std::move(request));
+  server_.Queue(shared_from_this(), std::move(request), triage_, std::move(bodyShare_));
 }
 
 void HttpServer::Impl::Connection::Respond(HttpResponse response) {
   if (state_ != State::Working && state_ != State::Holding) return;
   const bool keepAlive = wantsKeepAlive_ && !server_.stopping_;
   std::string head = ResponseHead(response, keepAlive, minorVersion_);
-  Write(std::move(head), std::move(response.Body), keepAlive);
+  Write(std::move(head), std::move(response), keepAlive);
+}
+
+void HttpServer::Impl::Connection::TakeBody(HttpResponse& response) {
+  body_ = std::move(response.Body);
+  sharedBody_ = std::move(response.Shared);
+  bodyText_ = sharedBody_ ? std::string_view(sharedBody_->Text) : std::string_view(body_);
 }
 
 void HttpServer::Impl::Connection::Answer(HttpResponse response) {
   keepAlive_ = wantsKeepAlive_ && !server_.stopping_;
   head_ = ResponseHead(response, keepAlive_, minorVersion_);
-  body_ = std::move(response.Body);
+  TakeBody(response);
   written_ = 0;
   sendFailed_ = false;
   const int fd = stream_.socket().native_handle();
-  while (written_ < head_.size() + body_.size()) {
+  while (written_ < head_.size() + bodyText_.size()) {
     iovec parts[2];
     size_t count = 0;
+    char* body = const_cast<char*>(bodyText_.data());
     if (written_ < head_.size()) {
       parts[count++] = {head_.data() + written_, head_.size() - written_};
-      if (!body_.empty()) parts[count++] = {body_.data(), body_.size()};
+      if (!bodyText_.empty()) parts[count++] = {body, bodyText_.size()};
     } else {
-      parts[count++] = {body_.data() + (written_ - head_.size()), body_.size() - (written_ - head_.size())};
+      parts[count++] = {body + (written_ - head_.size()), bodyText_.size() - (written_ - head_.size())};
     }
     msghdr message{};
     message.msg_iov = parts;
@@ -260,17 +315,18 @@ void HttpServer::Impl::Connection::FinishAnswer() {
   WriteSome();
 }
 
-void HttpServer::Impl::Connection::Hold(HttpRequest request, Clock::time_point until) {
+void HttpServer::Impl::Connection::Hold(HttpRequest request, RequestTriage triage, Clock::time_point until) {
   if (state_ != State::Working) return;
   if (server_.stopping_) return Respond(ErrorResponse(503));
   state_ = State::Holding;
   holdTimer_.expires_at(until);
-  holdTimer_.async_wait([self = shared_from_this(), request = std::move(request)](beast::error_code) mutable {
-    if (self->state_ != State::Holding) return;
-    if (self->server_.stopping_) return self->Respond(ErrorResponse(503));
-    self->state_ = State::Working;
-    self->server_.Queue(self, std::move(request));
-  });
+  holdTimer_.async_wait(
+      [self = shared_from_this(), request = std::move(request), triage](beast::error_code) mutable {
+        if (self->state_ != State::Holding) return;
+        if (self->server_.stopping_) return self->Respond(ErrorResponse(503));
+        self->state_ = State::Working;
+        self->server_.Queue(self, std::move(request), triage, BudgetShare());
+      });
 }
 
 void HttpServer::Impl::Connection::Stop() {
@@ -282,28 +338,30 @@ void HttpServer::Impl::Connection::Stop() {
   }
 }
 
-void HttpServer::Impl::Connection::Write(std::string head, std::string body, bool keepAlive) {
+void HttpServer::Impl::Connection::Write(std::string head, HttpResponse response, bool keepAlive) {
   state_ = State::Writing;
   head_ = std::move(head);
-  body_ = std::move(body);
+  TakeBody(response);
   written_ = 0;
   keepAlive_ = keepAlive;
   WriteSome();
 }
 
 void HttpServer::Impl::Connection::WriteSome() {
-  const size_t total = head_.size() + body_.size();
+  const size_t total = head_.size() + bodyText_.size();
   if (written_ == total) {
     head_.clear();
     body_ = std::string();
+    sharedBody_.reset();
+    bodyText_ = {};
     if (keepAlive_) return WaitForRequest();
     return CloseGracefully();
   }
   std::array<net::const_buffer, 2> parts;
   if (written_ < head_.size()) {
-    parts = {net::buffer(head_.data() + written_, head_.size() - written_), net::buffer(body_)};
+    parts = {net::buffer(head_.data() + written_, head_.size() - written_), net::buffer(bodyText_.data(), bodyText_.size())};
   } else {
-    parts = {net::buffer(body_.data() + (written_ - head_.size()), total - written_), net::const_buffer()};
+    parts = {net::buffer(bodyText_.data() + (written_ - head_.size()), total - written_), net::const_buffer()};
   }
   // A slow reader of a large answer is served as long as it makes progress.
   stream_.expires_after(std::chrono::seconds(server_.Options.RequestTimeoutSeconds));
@@ -345,7 +403,7 @@ void HttpServer::Impl::Connection::Close() {
 }
 
 HttpServer::Impl::Impl(const HttpServerOptions& options, const HandlerFactory& makeHandler) : Options(options) {
-  for (int i = 0; i < Options.WorkerCount; ++i) handlers_.push_back(makeHandler());
+  for (int i = 0; i <= Options.WorkerCount; ++i) handlers_.push_back(makeHandler());
   const ListeningSocket listening = Listen(Options.BindAddress, Options.Port);
   acceptor_.assign(listening.Family == AF_INET6 ? tcp::v6() : tcp::v4(), listening.Fd);
   BoundAddress = listening.Address;
@@ -357,8 +415,9 @@ void HttpServer::Impl::Run(int stopFd) {
   stop.async_wait(net::posix::stream_descriptor::wait_read, [this](beast::error_code) { BeginStop(); });
   workersRunning_.emplace(io_.get_executor());
   workersLeft_ = static_cast<int>(handlers_.size());
-  for (auto& handler : handlers_) {
-    workers_.emplace_back([this, &handler] { WorkerLoop(*handler); });
+  // The first handler's worker is kept for quick requests.
+  for (size_t i = 0; i < handlers_.size(); ++i) {
+    workers_.emplace_back([this, i] { WorkerLoop(*handlers_[i], i == 0); });
   }
   Accept();
   try {
@@ -394,20 +453,33 @@ void HttpServer::Impl::Admit(tcp::socket socket) {
   const auto peer = socket.remote_endpoint(error);
   if (error) return;
   std::string address = peer.address().to_string();
-  size_t& fromAddress = perAddress_[address];
-  if (connections_.size() >= Options.MaxConnections || fromAddress >= Options.MaxConnectionsPerAddress) {
-    if (fromAddress == 0) perAddress_.erase(address);
+  const auto counted = perAddress_.find(address);
+  const size_t fromAddress = counted == perAddress_.end() ? 0 : counted->second;
+  const bool admitted = fromAddress < Options.MaxConnectionsPerAddress &&
+                        (connections_.size() < Options.MaxConnections || CloseLongestIdle());
+  if (!admitted) {
     const HttpResponse response = ErrorResponse(503);
     const std::string answer = ResponseHead(response, false, 1) + response.Body;
     [[maybe_unused]] const ssize_t sent =
         send(socket.native_handle(), answer.data(), answer.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
     return;
   }
-  ++fromAddress;
+  ++perAddress_[address];
   socket.set_option(tcp::no_delay(true), error);
   auto connection = std::make_shared<Connection>(*this, std::move(socket), std::move(address));
   connections_.emplace(connection.get(), connection);
   connection->Start();
+}
+
+bool HttpServer::Impl::CloseLongestIdle() {
+  std::shared_ptr<Connection> longest;
+  for (const auto& [pointer, weak] : connections_) {
+    if (!pointer->Idle() || (longest && longest->IdleSince() <= pointer->IdleSince())) continue;
+    if (auto alive = weak.lock()) longest = std::move(alive);
+  }
+  if (!longest) return false;
+  longest->Close();
+  return true;
 }
 
 void HttpServer::Impl::Forget(Connection& connection) {
@@ -416,32 +488,53 @@ void HttpServer::Impl::Forget(Connection& connection) {
   if (found != perAddress_.end() && --found->second == 0) perAddress_.erase(found);
 }
 
-void HttpServer::Impl::Queue(std::shared_ptr<Connection> connection, HttpRequest request) {
+void HttpServer::Impl::Queue(std::shared_ptr<Connection> connection, HttpRequest request, RequestTriage triage,
+                             BudgetShare body) {
   {
     std::lock_guard lock(mutex_);
     if (!workersStop_) {
-      jobs_.push_back(Job{std::move(connection), std::move(request)});
-      jobAvailable_.notify_one();
+      jobs_.push_back(Job{std::move(connection), std::move(request), triage, std::move(body)});
+      // The kept worker may take only some jobs, the others only some accounts': all look.
+      jobAvailable_.notify_all();
       return;
     }
   }
   connection->Close();
 }
 
-void HttpServer::Impl::WorkerLoop(RequestHandler& handler) {
+std::deque<HttpServer::Impl::Job>::iterator HttpServer::Impl::NextJob(bool quickOnly) {
+  for (auto job = jobs_.begin(); job != jobs_.end(); ++job) {
+    if (job->Triage.Quick) return job;
+    if (quickOnly) continue;
+    if (!job->Triage.Account) return job;
+    const auto running = accountJobs_.find(*job->Triage.Account);
+    if (running == accountJobs_.end() || running->second < Options.AccountWorkers) return job;
+  }
+  return jobs_.end();
+}
+
+void HttpServer::Impl::WorkerLoop(RequestHandler& handler, bool quickOnly) {
   for (;;) {
     Job job;
     {
       std::unique_lock lock(mutex_);
-      jobAvailable_.wait(lock, [this] { return workersStop_ || !jobs_.empty(); });
+      auto next = jobs_.end();
+      jobAvailable_.wait(lock, [&] { return workersStop_ || (next = NextJob(quickOnly)) != jobs_.end(); });
       if (workersStop_) break;
-      job = std::move(jobs_.front());
-      jobs_.pop_front();
+      job = std::move(*next);
+      jobs_.erase(next);
+      if (job.Triage.Account) ++accountJobs_[*job.Triage.Account];
     }
     HttpResponse response = handler.Handle(job.Request);
+    if (job.Triage.Account) {
+      std::lock_guard lock(mutex_);
+      if (--accountJobs_[*job.Triage.Account] == 0) accountJobs_.erase(*job.Triage.Account);
+      if (!jobs_.empty()) jobAvailable_.notify_all();
+    }
+    job.Body.Release();
     if (response.HandleAgainAt) {
-      net::post(io_, [from = std::move(job.From), request = std::move(job.Request),
-                      until = *response.HandleAgainAt]() mutable { from->Hold(std::move(request), until); });
+      net::post(io_, [from = std::move(job.From), request = std::move(job.Request), triage = job.Triage,
+                      until = *response.HandleAgainAt]() mutable { from->Hold(std::move(request), triage, until); });
     } else {
       job.From->Answer(std::move(response));
       net::post(io_, [from = std::move(job.From)] { from->FinishAnswer(); });

@@ -6,13 +6,23 @@
 //
 // Limits: a whole request (head and body) must arrive within RequestTimeoutSeconds of its
 // first byte, however the bytes trickle in; a connection waiting for its next request is
-// closed after IdleTimeoutSeconds; a connection beyond MaxConnections, or beyond
-// MaxConnectionsPerAddress from one client address, is answered 503 and closed.
+// closed after IdleTimeoutSeconds; a connection beyond MaxConnectionsPerAddress from one client
+// address is answered 503 and closed; at MaxConnections the connection idle the longest is
+// closed to admit a new one, and without an idle one the new one is answered 503 and closed.
+//
+// Bodies: once a request's head has arrived, Triage tells whose it is. A request of no account
+// may bring a body of MaxUnsignedBodyBytes at most, else it gets UnsignedBodyAnswer. Larger
+// bodies of requests not yet answered hold BodyBudgetBytes at most together: a body beyond it
+// is answered 503. Workers: Quick requests go to a worker kept for them, or to any free one; one
+// account's requests take AccountWorkers of the other workers at most at once.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "http_message.h"
 
@@ -23,6 +33,12 @@ class RequestHandler {
   virtual HttpResponse Handle(const HttpRequest& request) = 0;
 };
 
+// What the head of a request tells, on the network thread, before its body is read.
+struct RequestTriage {
+  bool Quick = false;              // answered at once, without long work
+  std::optional<int64_t> Account;  // the account the request is made for, when it proves one
+};
+
 struct HttpServerOptions {
   std::string BindAddress = "127.0.0.1";
   int Port = 0;
@@ -31,6 +47,12 @@ struct HttpServerOptions {
   int RequestTimeoutSeconds = 30;
   size_t MaxConnections = 1024;
   size_t MaxConnectionsPerAddress = 128;
+  size_t MaxUnsignedBodyBytes = 64 * 1024;
+  size_t BodyBudgetBytes = size_t{256} << 20;
+  int AccountWorkers = 4;
+  // Called with the request target as sent; without it every request is Quick and of no account.
+  std::function<RequestTriage(std::string_view target)> Triage;
+  HttpResponse UnsignedBodyAnswer;
 };
 
 class HttpServer {

@@ -18,7 +18,7 @@ bool ListCache::Enter(uint64_t epoch) {
   return true;
 }
 
-std::shared_ptr<const std::string> ListCache::Find(const std::string& key, uint64_t epoch) {
+std::shared_ptr<const SharedBody> ListCache::Find(const std::string& key, uint64_t epoch) {
   if (epoch % 2 != 0) return nullptr;
   std::lock_guard lock(mutex_);
   if (!Enter(epoch) || epoch != epoch_) return nullptr;
@@ -26,9 +26,9 @@ std::shared_ptr<const std::string> ListCache::Find(const std::string& key, uint6
   return kept == answers_.end() ? nullptr : kept->second;
 }
 
-void ListCache::Store(std::string key, uint64_t epoch, std::shared_ptr<const std::string> answer) {
+void ListCache::Store(std::string key, uint64_t epoch, std::shared_ptr<const SharedBody> answer) {
   if (epoch % 2 != 0) return;
-  const size_t size = key.size() + answer->size();
+  const size_t size = key.size() + answer->Text.size();
   if (size > maxBytes_) return;
   std::lock_guard lock(mutex_);
   if (!Enter(epoch)) return;

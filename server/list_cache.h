@@ -15,6 +15,7 @@
 #include <unordered_map>
 
 #include "access_rights.h"
+#include "http_message.h"
 #include "result_table.h"
 
 class ListCache {
@@ -26,9 +27,9 @@ class ListCache {
   static std::string Key(std::string_view sql, const AccessRights& rights, ResultLayout layout);
 
   // The answer kept for `key` in `epoch`; nothing while a write runs (odd epoch).
-  std::shared_ptr<const std::string> Find(const std::string& key, uint64_t epoch);
+  std::shared_ptr<const SharedBody> Find(const std::string& key, uint64_t epoch);
   // Keeps the answer of a query that started in `epoch`, unless a later epoch has been seen.
-  void Store(std::string key, uint64_t epoch, std::shared_ptr<const std::string> answer);
+  void Store(std::string key, uint64_t epoch, std::shared_ptr<const SharedBody> answer);
 
  private:
   // Forgets answers of an older epoch; false when `epoch` is older than the answers kept.
@@ -38,5 +39,5 @@ class ListCache {
   size_t maxBytes_;
   size_t bytes_ = 0;
   uint64_t epoch_ = 0;
-  std::unordered_map<std::string, std::shared_ptr<const std::string>> answers_;
+  std::unordered_map<std::string, std::shared_ptr<const SharedBody>> answers_;
 };

@@ -18,6 +18,7 @@
 #include "demo_seed.h"
 #include "http_server.h"
 #include "register_handler.h"
+#include "request_triage.h"
 #include "schema_setup.h"
 #include "server_options.h"
 #include "server_state.h"
@@ -78,10 +79,13 @@ int main(int argc, char** argv) {
     return 1;
   }
   try {
+    constexpr size_t kMegabyte = size_t{1} << 20;
     ServerState state(ServerSettings{options.DatabasePath, options.ListLayout,
                                      std::chrono::milliseconds(options.LoginDelayMs),
                                      std::chrono::milliseconds(options.LoginDelayMaxMs),
-                                     std::chrono::seconds(options.SqlTimeLimitSeconds)});
+                                     std::chrono::seconds(options.SqlTimeLimitSeconds),
+                                     static_cast<size_t>(options.MaxAnswerMegabytes) * kMegabyte,
+                                     static_cast<size_t>(options.AnswerBudgetMegabytes) * kMegabyte});
     HttpServerOptions httpOptions;
     httpOptions.BindAddress = options.BindAddress;
     httpOptions.Port = options.Port;
@@ -90,6 +94,10 @@ int main(int argc, char** argv) {
     httpOptions.IdleTimeoutSeconds = options.IdleTimeoutSeconds;
     httpOptions.MaxConnections = static_cast<size_t>(options.MaxConnections);
     httpOptions.MaxConnectionsPerAddress = static_cast<size_t>(options.MaxConnectionsPerAddress);
+    httpOptions.BodyBudgetBytes = static_cast<size_t>(options.BodyBudgetMegabytes) * kMegabyte;
+    httpOptions.AccountWorkers = options.AccountWorkers;
+    httpOptions.Triage = [&state](std::string_view target) { return TriageRequest(state.Sessions, target); };
+    httpOptions.UnsignedBodyAnswer = UnsignedBodyAnswer();
     AllowDescriptors(options.MaxConnections);
     HttpServer server(httpOptions, [&state] { return std::make_unique<RegisterHandler>(state); });
     std::printf("register-server listening on %s:%d\n", server.Address().c_str(), server.Port());

@@ -43,10 +43,13 @@ RecordFields ReadRecordFields(const rapidjson::Value& object, const TableDef& ta
   fields.Values.reserve(object.MemberCount());
   // Clients send the columns in declaration order: the one after the last found is tried first.
   size_t next = 0;
+  std::vector<bool> named(table.Columns.size());
   for (const auto& member : object.GetObject()) {
     const std::string_view name(member.name.GetString(), member.name.GetStringLength());
     if (IsIdName(name)) {
+      if (fields.ForcedId) throw HttpError(400, {}, "the record's ID is named twice");
       if (!member.value.IsInt64()) throw HttpError(400, {}, "the record's ID is no integer");
+      if (member.value.GetInt64() < 1) throw HttpError(400, {}, "the record's ID is below 1");
       if (member.value.GetInt64() >= kMaxForcedId) throw HttpError(400, {}, "the record's ID is 2^53 or more");
       fields.ForcedId = member.value.GetInt64();
       continue;
@@ -54,6 +57,9 @@ RecordFields ReadRecordFields(const rapidjson::Value& object, const TableDef& ta
     const int index = next < table.Columns.size() && table.Columns[next].Name == name ? static_cast<int>(next)
                                                                                        : table.FieldIndex(name);
     if (index < 0) throw HttpError(400, {}, "no such column");
+    // The scope checks read one value and the statement must store that same one.
+    if (named[static_cast<size_t>(index)]) throw HttpError(400, {}, "a column is named twice");
+    named[static_cast<size_t>(index)] = true;
     next = static_cast<size_t>(index) + 1;
     fields.Values.emplace_back(&table.Columns[static_cast<size_t>(index)], JsonToSqlValue(member.value));
   }

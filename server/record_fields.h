@@ -2,8 +2,9 @@
 // The field values of a record as a client sends them: a JSON object of "Column":value.
 // Strings are TEXT (a U+FFF0 string a Base64 BLOB, a U+FFF1 string a date text without its
 // marker), numbers as written, true/false 1/0, null NULL, nested objects and arrays their
-// JSON text. "ID" or "RowID" forces the record's ID, below kMaxForcedId: a table whose highest
-// ID were near 2^63 could take no further adds, and JSON numbers from 2^53 on are inexact.
+// JSON text. "ID" or "RowID" forces the record's ID, from 1 to below kMaxForcedId: a table whose
+// highest ID were near 2^63 could take no further adds, and JSON numbers from 2^53 on are inexact.
+// Each column, and the ID, is named once at most, in any case of its letters.
 
 #include <rapidjson/document.h>
 
@@ -22,8 +23,8 @@ struct RecordFields {
   std::vector<std::pair<const ColumnDef*, SqlValue>> Values;
 };
 
-// Throws HttpError 400 when `object` is no JSON object, names a column `table` lacks or forces
-// an ID of kMaxForcedId or more.
+// Throws HttpError 400 when `object` is no JSON object, names a column `table` lacks or names
+// one twice, or forces an ID below 1 or of kMaxForcedId or more.
 RecordFields ReadRecordFields(const rapidjson::Value& object, const TableDef& table);
 // The same from JSON text (see ParseClientJson).
 RecordFields ParseRecordFields(std::string_view json, const TableDef& table);

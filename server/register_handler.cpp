@@ -101,7 +101,7 @@ HttpResponse RegisterHandler::Dispatch(const HttpRequest& request) {
   }
 
   const auto session = state_.Sessions.Authenticate(url);
-  if (!session) throw HttpError(403, "Authentication Failed: Invalid signature (0)", "invalid signature");
+  if (!session) throw InvalidSignature();
   if (routeError) throw *routeError;
 
   switch (route->Type) {

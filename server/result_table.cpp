@@ -1,7 +1,9 @@
 #include "result_table.h"
 
+#include <algorithm>
 #include <vector>
 
+#include "http_error.h"
 #include "json_text.h"
 #include "records/record_schema.h"
 
@@ -42,7 +44,25 @@ void AppendCell(std::string& out, const Statement& statement, int column) {
   }
 }
 
-std::string WriteResultTable(Statement& statement, ResultLayout layout) {
+void AnswerBound::Check(std::string& out) {
+  // Room for the ordinary values, so that std::string never doubles past the limit by itself.
+  constexpr size_t kRoom = size_t{1} << 20;
+  constexpr size_t kFirstCapacity = size_t{1} << 16;
+  if (out.size() > maxBytes_) {
+    throw HttpError(400, "The answer is larger than " + std::to_string(maxBytes_) + " bytes", "answer too large");
+  }
+  size_t capacity = out.capacity();
+  if (capacity - out.size() < kRoom) {
+    const size_t wanted = std::min(std::max(capacity * 2, kFirstCapacity), maxBytes_ + kRoom);
+    if (wanted > capacity) capacity = wanted;
+  }
+  if (!share_.GrowTo(capacity)) {
+    throw HttpError(503, "The server holds too many large answers; try again later", "answer budget spent");
+  }
+  out.reserve(capacity);
+}
+
+std::string WriteResultTable(Statement& statement, ResultLayout layout, AnswerBound* bound) {
   const int columns = statement.ColumnCount();
   std::vector<std::string> names;
   for (int i = 0; i < columns; ++i) names.push_back(ResultColumnName(statement, i));
@@ -65,6 +85,7 @@ std::string WriteResultTable(Statement& statement, ResultLayout layout) {
         if (i > 0) out += ',';
         out += keys[static_cast<size_t>(i)];
         AppendCell(out, statement, i);
+        if (bound) bound->Check(out);
       }
       out += '}';
     }
@@ -77,6 +98,7 @@ std::string WriteResultTable(Statement& statement, ResultLayout layout) {
     for (int i = 0; i < columns; ++i) {
       out += ',';
       AppendCell(out, statement, i);
+      if (bound) bound->Check(out);
     }
     ++rows;
   }

@@ -6,12 +6,29 @@
 
 #include <string>
 
+#include "byte_budget.h"
 #include "database.h"
 
 enum class ResultLayout { Expanded, Compact };
 
-// Steps `statement` to its end; SqliteError passes through.
-std::string WriteResultTable(Statement& statement, ResultLayout layout);
+// Holds an answer to at most `maxBytes` (one value may pass it before it is refused), its memory
+// taken from `budget` as the text grows.
+class AnswerBound {
+ public:
+  AnswerBound(size_t maxBytes, ByteBudget& budget) : maxBytes_(maxBytes), share_(budget) {}
+
+  // After each value: throws HttpError 400 when `out` has passed the limit, 503 when the budget
+  // cannot hold it. Grows `out` in steps that stay below the limit.
+  void Check(std::string& out);
+  BudgetShare TakeShare() { return std::move(share_); }
+
+ private:
+  size_t maxBytes_;
+  BudgetShare share_;
+};
+
+// Steps `statement` to its end; SqliteError and the errors of `bound` pass through.
+std::string WriteResultTable(Statement& statement, ResultLayout layout, AnswerBound* bound = nullptr);
 
 // The value of one column of the current row, written by its storage class.
 void AppendCell(std::string& out, const Statement& statement, int column);

@@ -22,6 +22,7 @@ ServerOptions ParseServerOptions(const std::vector<std::string>& arguments,
                                  const std::optional<std::string>& environmentPassword) {
   ServerOptions options;
   bool perAddressGiven = false;
+  bool accountWorkersGiven = false;
   if (environmentPassword) options.AdminPassword = *environmentPassword;
   for (size_t i = 0; i < arguments.size(); ++i) {
     std::string option = arguments[i];
@@ -71,6 +72,15 @@ ServerOptions ParseServerOptions(const std::vector<std::string>& arguments,
       options.LoginDelayMaxMs = ParseNumber(option, value(), 1, 3600000);
     } else if (option == "--sql-time-limit") {
       options.SqlTimeLimitSeconds = ParseNumber(option, value(), 1, 3600);
+    } else if (option == "--max-answer-size") {
+      options.MaxAnswerMegabytes = ParseNumber(option, value(), 1, 4096);
+    } else if (option == "--answer-budget") {
+      options.AnswerBudgetMegabytes = ParseNumber(option, value(), 1, 65536);
+    } else if (option == "--body-budget") {
+      options.BodyBudgetMegabytes = ParseNumber(option, value(), 1, 65536);
+    } else if (option == "--account-workers") {
+      options.AccountWorkers = ParseNumber(option, value(), 1, 256);
+      accountWorkersGiven = true;
     } else if (option == "--help" || option == "-h") {
       noValue();
       options.ShowHelp = true;
@@ -80,6 +90,10 @@ ServerOptions ParseServerOptions(const std::vector<std::string>& arguments,
   }
   if (options.AdminPassword.empty()) throw std::invalid_argument("the administrator password is empty");
   if (!perAddressGiven) options.MaxConnectionsPerAddress = std::max(1, options.MaxConnections / 8);
+  if (!accountWorkersGiven) options.AccountWorkers = std::max(1, options.Workers / 2);
+  if (options.AccountWorkers > options.Workers) {
+    throw std::invalid_argument("--account-workers must not be above --workers");
+  }
   if (options.MaxConnectionsPerAddress >= options.MaxConnections) {
     throw std::invalid_argument("--max-connections-per-address must be below --max-connections");
   }
@@ -100,7 +114,10 @@ std::string UsageText() {
          "                           variable ORVISTA_ADMIN_PASSWORD, else the built-in one)\n"
          "  --seed-demo              fill a database without medical organisations with demo data\n"
          "  --compact                answer list queries in the compact layout\n"
-         "  --workers N              threads answering requests (default 8)\n"
+         "  --workers N              threads answering requests (default 8), beside one kept\n"
+         "                           for the server time and logins\n"
+         "  --account-workers N      of those, how many one account's requests take at once\n"
+         "                           (default half of them)\n"
          "  --request-timeout S      seconds for a whole request to arrive, from its first byte\n"
          "                           (default 30)\n"
          "  --idle-timeout S         seconds a connection may wait for its next request (default 120)\n"
@@ -113,6 +130,12 @@ std::string UsageText() {
          "  --login-delay-max MS     the longest such wait (default 60000)\n"
          "  --sql-time-limit SECONDS a session's SQL statement running longer is interrupted\n"
          "                           and answered with an error (default 10)\n"
+         "  --max-answer-size MB     a list answer growing beyond this is answered with an error\n"
+         "                           (default 256)\n"
+         "  --answer-budget MB       list answers held at once, all together; one that would\n"
+         "                           pass it is answered 503 (default 512)\n"
+         "  --body-budget MB         bodies of the requests not answered yet, all together; a\n"
+         "                           body that would pass it is answered 503 (default 256)\n"
          "  --help                   show this text\n"
          "\n"
          "Prints \"register-server listening on ADDRESS:PORT\" when ready; SIGTERM or SIGINT stops it.\n";

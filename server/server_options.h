@@ -27,6 +27,10 @@ struct ServerOptions {
   int LoginDelayMs = 1000;             // after a failed login, doubled after each further one
   int LoginDelayMaxMs = 60000;
   int SqlTimeLimitSeconds = 10;  // a session's statement is interrupted after this time
+  int MaxAnswerMegabytes = 256;     // one list answer
+  int AnswerBudgetMegabytes = 512;  // the list answers held at once
+  int BodyBudgetMegabytes = 256;    // the bodies of the requests not answered yet
+  int AccountWorkers = 4;           // workers one account's requests take at once; half of them
   bool ShowHelp = false;
 };
 

@@ -1,10 +1,11 @@
 #pragma once
-// What all workers share: the settings, the sessions, the server nonce, the write lock and the
-// list cache.
+// What all workers share: the settings, the sessions, the server nonce, the write lock, the
+// list cache and the memory budget of list answers.
 
 #include <chrono>
 #include <string>
 
+#include "byte_budget.h"
 #include "list_cache.h"
 #include "login_throttle.h"
 #include "result_table.h"
@@ -18,11 +19,15 @@ struct ServerSettings {
   std::chrono::milliseconds LoginDelay{1000};      // after a failed login
   std::chrono::milliseconds LoginDelayMax{60000};  // after failures in a row
   std::chrono::milliseconds SqlTimeBudget{10'000};
+  size_t MaxAnswerBytes = size_t{256} << 20;      // of one list answer
+  size_t AnswerBudgetBytes = size_t{512} << 20;  // of the list answers held at once
 };
 
 struct ServerState {
   explicit ServerState(ServerSettings settings)
-      : Settings(std::move(settings)), Logins(Settings.LoginDelay, Settings.LoginDelayMax) {}
+      : Settings(std::move(settings)),
+        Logins(Settings.LoginDelay, Settings.LoginDelayMax),
+        Answers(Settings.AnswerBudgetBytes) {}
 
   ServerSettings Settings;
   SessionStore Sessions;
@@ -30,6 +35,7 @@ struct ServerState {
   WriteGate Writes;
   LoginThrottle Logins;
   ListCache Lists;
+  ByteBudget Answers;
 };
 
 // Reported in the login answer.

@@ -52,27 +52,44 @@ std::pair<Session, std::string> SessionStore::Open(const SessionUser& user) {
   return {session, result};
 }
 
-std::optional<Session> SessionStore::Authenticate(std::string_view url) {
+SessionStore::Entry* SessionStore::FindSigned(std::string_view url, uint32_t& timestamp, Clock::time_point now,
+                                              bool dropExpired) {
   const auto signature = protocol::ParseSessionSignature(url);
-  if (!signature) return std::nullopt;
-  std::lock_guard lock(mutex_);
+  if (!signature) return nullptr;
   const auto found = sessions_.find(signature->SessionId);
-  if (found == sessions_.end()) return std::nullopt;
+  if (found == sessions_.end()) return nullptr;
   Entry& entry = found->second;
-  const Clock::time_point now = now_();
   if (Expired(entry, now)) {
-    sessions_.erase(found);
-    return std::nullopt;
+    if (dropExpired) sessions_.erase(found);
+    return nullptr;
   }
   const uint32_t oldest = entry.NewestTimestamp - kTimestampTolerance;
-  if (static_cast<int32_t>(oldest) >= 0 && signature->Timestamp < oldest) return std::nullopt;
+  if (static_cast<int32_t>(oldest) >= 0 && signature->Timestamp < oldest) return nullptr;
   if (protocol::UrlSignature(entry.Value.PrivateKey, signature->TimestampHex, signature->SignedPart) !=
       signature->Signature) {
-    return std::nullopt;
+    return nullptr;
   }
-  entry.NewestTimestamp = std::max(entry.NewestTimestamp, signature->Timestamp);
-  entry.LastAccess = now;
-  return entry.Value;
+  timestamp = signature->Timestamp;
+  return &entry;
+}
+
+std::optional<Session> SessionStore::Authenticate(std::string_view url) {
+  std::lock_guard lock(mutex_);
+  const Clock::time_point now = now_();
+  uint32_t timestamp = 0;
+  Entry* entry = FindSigned(url, timestamp, now, true);
+  if (!entry) return std::nullopt;
+  entry->NewestTimestamp = std::max(entry->NewestTimestamp, timestamp);
+  entry->LastAccess = now;
+  return entry->Value;
+}
+
+std::optional<int64_t> SessionStore::SignedBy(std::string_view url) {
+  std::lock_guard lock(mutex_);
+  uint32_t timestamp = 0;
+  const Entry* entry = FindSigned(url, timestamp, now_(), false);
+  if (!entry) return std::nullopt;
+  return entry->Value.UserId;
 }
 
 void SessionStore::Close(uint32_t sessionId) {

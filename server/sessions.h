@@ -50,6 +50,9 @@ class SessionStore {
   // refreshes its idle timer and newest timestamp. Nothing for a missing, malformed, forged or
   // stale signature, or an unknown or expired session.
   std::optional<Session> Authenticate(std::string_view url);
+  // The account of the session whose valid signature ends `url`, as Authenticate finds it, but
+  // without refreshing the session.
+  std::optional<int64_t> SignedBy(std::string_view url);
   void Close(uint32_t sessionId);
   bool HasOpenSession(int64_t userId);
 
@@ -60,6 +63,9 @@ class SessionStore {
     Clock::time_point LastAccess;
   };
   bool Expired(const Entry& entry, Clock::time_point now) const;
+  // The unexpired session whose valid signature ends `url`, with the signature's timestamp; an
+  // expired one is forgotten when `dropExpired`.
+  Entry* FindSigned(std::string_view url, uint32_t& timestamp, Clock::time_point now, bool dropExpired);
   void DropExpired(Clock::time_point now);
 
   std::mutex mutex_;

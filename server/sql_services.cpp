@@ -63,21 +63,25 @@ HttpResponse RunListQuery(Database& db, ServerState& state, const Session& sessi
   const uint64_t epoch = state.Writes.Epoch();
   HttpResponse response;
   // A write that started since the look-up may have committed: the kept answer is then not used.
-  if (const auto kept = state.Lists.Find(key, epoch); kept && state.Writes.Epoch() == epoch) {
-    response.Body = *kept;
+  if (auto kept = state.Lists.Find(key, epoch); kept && state.Writes.Epoch() == epoch) {
+    response.Shared = std::move(kept);
     return response;
   }
   PreparedSql prepared = PrepareSessionSql(db, session, sql, SqlPurpose::ListQuery, 400);
   if (!sqlite3_stmt_readonly(prepared.Stmt.Handle()) || prepared.Stmt.ColumnCount() == 0) {
     throw HttpError(400, {}, "not a read-only query");
   }
+  auto body = std::make_shared<SharedBody>();
+  AnswerBound bound(state.Settings.MaxAnswerBytes, state.Answers);
   try {
     prepared.Stmt.BindAll(prepared.Parameters);
-    response.Body = WriteResultTable(prepared.Stmt, layout);
+    body->Text = WriteResultTable(prepared.Stmt, layout, &bound);
   } catch (const SqliteError& error) {
     throw RunFailure(error, 400);
   }
-  if (prepared.StableResult) state.Lists.Store(std::move(key), epoch, std::make_shared<const std::string>(response.Body));
+  body->Share = bound.TakeShare();
+  response.Shared = std::move(body);
+  if (prepared.StableResult) state.Lists.Store(std::move(key), epoch, response.Shared);
   return response;
 }
 

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QEvent>
 #include <cmath>
+#include <cstdlib>
 
 #include "app/quit_signals.h"
 #include "platform/widgets/client_application.h"
@@ -38,20 +39,21 @@ class QuitWhenClosed : public QObject {
   }
 };
 
-// Connection, version check and login; the main window when the login succeeded.
-void ConnectAndLogIn() {
+// Connection, version check and login; the main window when the login succeeded. False when
+// the program cannot run: no answer from the server, or a client older than the server needs.
+bool ConnectAndLogIn() {
   if (!ConnectServer(0)) {
     frmMessage->ShowModalForm(msgtError, QStringLiteral("Ошибка!"), GetNoResponseText());
-    return;
+    return false;
   }
   const float version = StartupServerVersion();
   if (IsOutdatedClient(version)) {
     frmMessage->ShowModalForm(msgtError, QStringLiteral("Внимание"),
                               OutdatedVersionText(version, Connection().ServerVersionText));
-    return;
+    return false;
   }
-  if (frmMessage->ShowModalForm(msgtLogin, QStringLiteral("Авторизация"), QString()) != 1) return;
-  OpenMainWindow();
+  if (frmMessage->ShowModalForm(msgtLogin, QStringLiteral("Авторизация"), QString()) == 1) OpenMainWindow();
+  return true;
 }
 
 void FreeWindows() {
@@ -84,24 +86,26 @@ int RunClient(ClientApplication& app) {
   QuitOnSignals();
   CreateMessageWindow();
   bool running = false;
+  int exitCode = EXIT_SUCCESS;
   try {
-    ConnectAndLogIn();
+    if (!ConnectAndLogIn()) exitCode = EXIT_FAILURE;
     running = frmMain != nullptr;
   } catch (const std::exception& error) {
     // Shown on the error face; the program then ends in order, also when the main window exists.
     frmMessage->ShowModalForm(msgtError, QStringLiteral("Ошибка!"), QString::fromUtf8(error.what()));
+    exitCode = EXIT_FAILURE;
   }
   if (running) {
     QuitWhenClosed quitWhenClosed;
     frmMain->installEventFilter(&quitWhenClosed);
     frmMain->show();
     frmMain->activateWindow();
-    app.exec();
+    exitCode = app.exec();
     if (frmMain) frmMain->removeEventFilter(&quitWhenClosed);
   }
 
   SaveConfig();
   FreeClientObjects();
   FreeWindows();
-  return 0;
+  return exitCode;
 }

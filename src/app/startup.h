@@ -6,7 +6,9 @@
 
 class ClientApplication;
 
-// The exit code of the program. A second copy ends inside, at once, without the work at exit.
+// The exit code of the program: 0 when the user ended it (the login window or the main window
+// closed, a quit signal), 1 when it could not run (no answer from the server, an outdated
+// client, an error at start-up). A second copy ends inside, at once, without the work at exit.
 int RunClient(ClientApplication& app);
 
 // The text of the outdated-version message for the server's version (its text when it is no

@@ -26,16 +26,23 @@ ClientConnection MakeConnection() {
   return connection;
 }
 
-// Closes the administrator's session when the maintenance work ends, also by an error.
+// Closes the administrator's session on every way out of the scope, also by an error, unless
+// another login has taken its place.
 class AdminSession {
  public:
   explicit AdminSession(TSQLRestClientURI& client) : client_(client) {}
-  ~AdminSession() { client_.SessionClose(); }
+  ~AdminSession() {
+    if (open_) client_.SessionClose();
+  }
   AdminSession(const AdminSession&) = delete;
   AdminSession& operator=(const AdminSession&) = delete;
 
+  // The next login closes the session itself.
+  void Release() { open_ = false; }
+
  private:
   TSQLRestClientURI& client_;
+  bool open_ = true;
 };
 
 }  // namespace
@@ -106,12 +113,15 @@ bool LoginUser(const QString& UserName, const QString& Password) {
   settings.CurrentMO = 0;
   TSQLRestClientURI* client = connection.RestClient.get();
   if (!client || !client->SetUser(connection.AdminName, connection.AdminPassword)) return false;
+  AdminSession session(*client);
+  // A look-up that got no answer refuses the login like a missing user or MO.
   TSQLAuthUser user;
   if (!client->Retrieve(QStringLiteral("LogonName = ?"), {UserName}, user)) return false;
   TSQLMO mo;
   if (!client->Retrieve(QStringLiteral("Login = ?"), {UserName}, mo)) return false;
   if (UserName == RefusedLoginDZO || UserName == RefusedLoginRPN) return false;
   settings.CurrentMO = static_cast<int>(mo.ID);
+  session.Release();
   return client->SetUser(UserName, Password);
 }
 

@@ -60,7 +60,8 @@ float StartupServerVersion();
 
 // Applies the login rule and opens the user's session: the administrator looks up the user by
 // LogonName and the MO by Login (both must exist, "ДЗО" and "РПН" are refused), CurrentMO
-// becomes the MO's ID, then the user's own login replaces the administrator's session.
+// becomes the MO's ID, then the user's own login replaces the administrator's session. A
+// refused login leaves no session open.
 bool LoginUser(const QString& UserName, const QString& Password);
 
 // Frees the client (closing its session), then the model, then LocalRest and the tables.

@@ -1,10 +1,13 @@
 #include "records/csv_import.h"
 
+#include <algorithm>
+
 #include "platform/format/conversions.h"
 #include "platform/format/date_codec.h"
 #include "platform/rest/protocol/authentication.h"
 #include "records/connection.h"
 #include "records/csv_text.h"
+#include "records/record_lookup.h"
 #include "records/working_folders.h"
 
 namespace {
@@ -67,6 +70,14 @@ QStringList DataLines(const QString& fileName) {
   return lines;
 }
 
+// Sends the batch; raises ERecordWrite when the server refused it or any of its rows.
+void SendImport(TSQLRestClientURI& rest, const TSQLRestBatch& batch, const QString& fileName) {
+  std::vector<qint64> results;
+  if (rest.BatchSend(batch, &results) != 200 || std::ranges::find(results, 0) != results.end()) {
+    throw ERecordWrite((QStringLiteral("Ошибка при импорте файла ") + fileName).toStdString());
+  }
+}
+
 }  // namespace
 
 void AssignColumnTexts(TSQLRecord& record, const QStringList& texts) {
@@ -84,7 +95,10 @@ void ImportCSV(TSQLRestClientURI& Rest, const RecordFactory& NewRecord, const QS
     const QStringList fields = SplitCsvFields(line);
     const QString key = Dequote ? DequoteCsv(fields.value(0)) : fields.value(0);
     const std::unique_ptr<TSQLRecord> record = NewRecord();
-    Rest.Retrieve(KeyField + QStringLiteral(" = ?"), {key}, *record);
+    // A key that could not be looked up would add its row a second time.
+    if (Rest.Retrieve(KeyField + QStringLiteral(" = ?"), {key}, *record).Failed()) {
+      throw ERecordWrite(RecordReadErrorText);
+    }
     QStringList values;
     for (const QString& field : fields) {
       const QString upper = locale.toUpper(field);
@@ -97,7 +111,7 @@ void ImportCSV(TSQLRestClientURI& Rest, const RecordFactory& NewRecord, const QS
       batch.Add(*record);
     }
   }
-  Rest.BatchSend(batch);
+  SendImport(Rest, batch, FileName);
 }
 
 void ImportLogins(const QString& FileName) {
@@ -117,5 +131,5 @@ void ImportLogins(const QString& FileName) {
     user.DateB = EncodeDateTime({2014, 1, 1});
     batch.Add(user);
   }
-  client->BatchSend(batch);
+  SendImport(*client, batch, FileName);
 }

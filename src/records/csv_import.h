@@ -15,7 +15,8 @@ using RecordFactory = std::function<std::unique_ptr<TSQLRecord>()>;
 // dequoted when Dequote), goes to simple column i; the row whose KeyField equals field 0
 // is updated, otherwise a row is added. Every row goes in one batch that commits every
 // RowsPerTransaction rows. A file that cannot be read or a field that does not convert
-// raises before anything is sent.
+// raises before anything is sent; a key that cannot be looked up, or a batch or row the
+// server refused, raises ERecordWrite.
 void ImportCSV(TSQLRestClientURI& Rest, const RecordFactory& NewRecord, const QString& FileName, bool Dequote,
                int RowsPerTransaction, const QString& KeyField);
 
@@ -27,7 +28,8 @@ void ImportCSV(TSQLRestClientURI& Rest, const QString& FileName, bool Dequote, i
 
 // One new user account per line after the header: display name; logon name; password;
 // group ID; MO ID; role ordinal. Only the password's hash is sent. Raises before anything is
-// sent when the file cannot be read or a number does not convert.
+// sent when the file cannot be read or a number does not convert; raises ERecordWrite when
+// the server refused the batch or any of its accounts.
 void ImportLogins(const QString& FileName);
 
 // Sets the simple columns of the record, in declaration order, from texts converted to each

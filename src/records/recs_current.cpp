@@ -1,5 +1,6 @@
 #include "platform/format/conversions.h"
 #include "records/connection.h"
+#include "records/record_lookup.h"
 #include "records/record_types.h"
 
 std::unique_ptr<TSQLRecs> TSQLRecs::GetCurrent(int Row) {
@@ -14,6 +15,6 @@ std::unique_ptr<TSQLRecs> TSQLRecs::GetCurrent(int Row) {
   }
   const int id = StrToInt(text);
   auto record = std::make_unique<TSQLRecs>();
-  if (connection.RestClient) connection.RestClient->Retrieve(id, *record);
+  if (RestClientOrRaise().Retrieve(id, *record).Failed()) throw ERecordWrite(RecordReadErrorText);
   return record;
 }

@@ -5,17 +5,15 @@
 #include "platform/format/conversions.h"
 #include "records/client_settings.h"
 #include "records/connection.h"
+#include "records/record_lookup.h"
 #include "records/record_types.h"
 
 namespace {
 
-// Finds the option's row; ID 0 when none matched or the request failed.
-void FindOption(TSQLRestClientURI& client, const QString& name, int mo, TSQLOptions& option) {
-  if (mo != 0) {
-    client.Retrieve(QStringLiteral("Name = ? and MO = ?"), {name, mo}, option);
-  } else {
-    client.Retrieve(QStringLiteral("Name = ?"), {name}, option);
-  }
+// The option's row: by name and MO, or for MO 0 by name alone, whatever MO the row has.
+RetrieveResult FindOption(TSQLRestClientURI& client, const QString& name, int mo, TSQLOptions& option) {
+  if (mo != 0) return client.Retrieve(QStringLiteral("Name = ? and MO = ?"), {name, mo}, option);
+  return client.Retrieve(QStringLiteral("Name = ?"), {name}, option);
 }
 
 }  // namespace
@@ -42,33 +40,30 @@ bool OptionTextToBool(const QString& text) {
 }
 
 void WriteOption(const QString& Name, const QVariant& Value, int MO) {
-  TSQLRestClientURI* client = Connection().RestClient.get();
-  if (!client) return;
   TSQLOptions option;
-  FindOption(*client, Name, MO, option);
+  if (FindOption(RestClientOrRaise(), Name, MO, option).Failed()) throw ERecordWrite(RecordReadErrorText);
   option.MO = MO;
   option.Name = Name;
   option.Value = OptionText(Value);
-  if (option.ID != 0) {
-    client->Update(option);
-  } else {
-    client->Add(option);
-  }
+  UpdateOrAdd(option);
 }
 
 QVariant ReadOption(const QString& Name, const QVariant& Default, int MO) {
   TSQLRestClientURI* client = Connection().RestClient.get();
   if (!client) return Default;
   TSQLOptions option;
-  FindOption(*client, Name, MO, option);
-  if (option.ID != 0) {
+  // A look-up that failed counts as a missing option: the caller gets the default, which a
+  // refused read at start-up must give (the version check then lets the client start).
+  if (FindOption(*client, Name, MO, option)) {
     if (Default.typeId() == QMetaType::Bool) return OptionTextToBool(option.Value);
     return option.Value;
   }
   option.MO = MO;
   option.Name = Name;
   option.Value = OptionText(Default);
-  client->Add(option);
+  // Storing the default may fail unseen: the caller gets the default either way, and the
+  // option stays missing, so the next read gives the same value and tries to store it again.
+  static_cast<void>(client->Add(option));
   return Default;
 }
 

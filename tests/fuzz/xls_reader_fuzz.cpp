@@ -20,9 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)cell.Value();
         (void)cell.Formula();
         (void)cell.Format();
+        (void)cell.Date();
       }
     used.Item(1, 1).Interior().SetColor(6579450);
     used.Item(1, 1).Font().SetBold(true);
+    sheet.Cells().Item(used.LastRow() < 65536 ? used.LastRow() + 1 : 1, 1).SetDate(45000.5);
   }
   std::vector<uint8_t> saved = book.Save();
   xls::Workbook again;

@@ -15,6 +15,7 @@
 
 namespace {
 
+constexpr int kStatusNotFound = 404;
 constexpr int kStatusUnavailable = 503;
 // Added to the signature counter so that it never starts near zero (older servers reject a
 // session's second request when its first timestamp was below their tolerance).
@@ -258,17 +259,17 @@ bool TSQLRestClientURI::Execute(const QString& sql) {
   return IsSuccess(Call(HttpMethod::Post, model_.Root(), Utf8(sql)).Status);
 }
 
-bool TSQLRestClientURI::Retrieve(qint64 id, TSQLRecord& record) {
+RetrieveResult TSQLRestClientURI::Retrieve(qint64 id, TSQLRecord& record) {
   HttpResponse response = Call(HttpMethod::Get, TableUrl(record.Table()) + '/' + std::to_string(id));
   std::unique_ptr<TSQLTableJSON> table;
   if (response.Status == 200) table = TSQLTableJSON::ParseRecord(std::move(response.Body));
   if (!table) {
     record.ID = 0;
-    return false;
+    return {response.Status == kStatusNotFound ? RetrieveOutcome::NotFound : RetrieveOutcome::Failed};
   }
   FillRecordFromRow(record, *table, 1);
   if (table->FieldIndexID() < 0) record.ID = id;
-  return record.ID != 0;
+  return {record.ID != 0 ? RetrieveOutcome::Found : RetrieveOutcome::NotFound};
 }
 
 QString TSQLRestClientURI::RetrieveSQL(const TableDef& table, const QString& where) {
@@ -283,16 +284,16 @@ QString TSQLRestClientURI::RetrieveSQL(const TableDef& table, const QString& whe
          QString::fromUtf8(table.Name.data(), static_cast<qsizetype>(table.Name.size())) + SQLFromWhere(clause);
 }
 
-bool TSQLRestClientURI::Retrieve(const QString& whereTemplate, std::initializer_list<SqlValue> values,
-                                 TSQLRecord& record) {
+RetrieveResult TSQLRestClientURI::Retrieve(const QString& whereTemplate, std::initializer_list<SqlValue> values,
+                                           TSQLRecord& record) {
   const std::unique_ptr<TSQLTableJSON> table =
       ExecuteList(RetrieveSQL(record.Table(), FormatSQL(whereTemplate, values)));
   if (!table || table->RowCount() < 1) {
     record.ID = 0;
-    return false;
+    return {table ? RetrieveOutcome::NotFound : RetrieveOutcome::Failed};
   }
   FillRecordFromRow(record, *table, 1);
-  return record.ID != 0;
+  return {record.ID != 0 ? RetrieveOutcome::Found : RetrieveOutcome::NotFound};
 }
 
 qint64 TSQLRestClientURI::Add(TSQLRecord& record) {

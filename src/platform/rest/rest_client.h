@@ -5,7 +5,7 @@
 // serialised, so a request is signed and sent before the next one starts.
 //
 // Failures never throw: they come back as the results the callers test (false, an ID of 0,
-// no table, an HTTP status other than 2xx; 0 when no answer came).
+// no table, an HTTP status other than 2xx; 0 when no answer came), which are [[nodiscard]].
 
 #include <QString>
 #include <chrono>
@@ -25,6 +25,15 @@
 #include "platform/rest/sql_inline.h"
 #include "platform/rest/sql_record.h"
 
+// How a retrieval ended. The record's ID is 0 unless it was found; only a found record tests
+// as true, so "no such row" and "no usable answer" tell apart only by Outcome.
+enum class RetrieveOutcome { Found, NotFound, Failed };
+struct [[nodiscard]] RetrieveResult {
+  RetrieveOutcome Outcome;
+  explicit operator bool() const { return Outcome == RetrieveOutcome::Found; }
+  bool Failed() const { return Outcome == RetrieveOutcome::Failed; }
+};
+
 class TSQLRestClientURI {
  public:
   // The model must outlive the client.
@@ -39,17 +48,17 @@ class TSQLRestClientURI {
   // GET root/Timestamp; true when the server answered 200 with its time, which then sets the
   // offset of the server's clock. A client that never synchronised does so before its first
   // other request, and fails that request (status 503, nothing sent) when it cannot.
-  bool ServerTimestampSynchronize();
+  [[nodiscard]] bool ServerTimestampSynchronize();
   // The server's current time as a TTimeLog: the client's UTC clock plus the offset.
   qint64 ServerTimestamp();
 
   // Closes any open session, then opens one for the user with the default authentication
   // (two round trips; the name is sent exactly as given, the password only as its hash).
   // `password` is the hash itself when `passwordIsHashed`.
-  bool SetUser(const QString& userName, const QString& password, bool passwordIsHashed = false);
+  [[nodiscard]] bool SetUser(const QString& userName, const QString& password, bool passwordIsHashed = false);
   // Closes the open session and stops its keep-alive; nothing when none is open.
   void SessionClose();
-  bool SessionOpened() const;
+  [[nodiscard]] bool SessionOpened() const;
   uint32_t SessionID() const;
   // The logon name as the server stored it; empty without a session.
   QString SessionUserName() const;
@@ -61,32 +70,32 @@ class TSQLRestClientURI {
   static std::chrono::seconds KeepAlivePeriod(int timeoutMinutes);
 
   // GET root with the SQL as the body; the result table, or nothing.
-  std::unique_ptr<TSQLTableJSON> ExecuteList(const QString& sql);
+  [[nodiscard]] std::unique_ptr<TSQLTableJSON> ExecuteList(const QString& sql);
   // POST root with the SQL as the body; true when the server ran it.
-  bool Execute(const QString& sql);
+  [[nodiscard]] bool Execute(const QString& sql);
 
-  // GET root/<Table>/<id>: fills the record; false (ID 0) when there is no such row or the
-  // request failed.
-  bool Retrieve(qint64 id, TSQLRecord& record);
+  // GET root/<Table>/<id>: fills the record; NotFound when the server answered 404, Failed
+  // for any other answer but a record.
+  RetrieveResult Retrieve(qint64 id, TSQLRecord& record);
   // The first row matching `whereTemplate` with its "?" marks replaced by the inlined values;
-  // false (ID 0) when none matched or the request failed.
-  bool Retrieve(const QString& whereTemplate, std::initializer_list<SqlValue> values, TSQLRecord& record);
+  // NotFound when none matched, Failed when the query got no result table.
+  RetrieveResult Retrieve(const QString& whereTemplate, std::initializer_list<SqlValue> values, TSQLRecord& record);
   // The list query of a retrieval by condition: SELECT ID,<simple columns> FROM <Table>
   // WHERE <where> LIMIT 1.
   static QString RetrieveSQL(const TableDef& table, const QString& where);
 
   // POST root/<Table> with every simple column, Modified and Created set from the server's
   // clock; the new ID (also set in the record), 0 when the server did not add it.
-  qint64 Add(TSQLRecord& record);
+  [[nodiscard]] qint64 Add(TSQLRecord& record);
   // PUT root/<Table>/<ID> with every simple column, Modified set from the server's clock.
-  bool Update(TSQLRecord& record);
+  [[nodiscard]] bool Update(TSQLRecord& record);
   // DELETE root/<Table>/<id>.
-  bool Delete(const TableDef& table, qint64 id);
+  [[nodiscard]] bool Delete(const TableDef& table, qint64 id);
   // <method> root/<Table>/<id>/<name>; the HTTP status.
-  int CallBack(HttpMethod method, const std::string& name, qint64 id, const TableDef& table);
+  [[nodiscard]] int CallBack(HttpMethod method, const std::string& name, qint64 id, const TableDef& table);
   // PUT root/<Table>/Batch with the batch; the HTTP status. `results` receives one entry per
   // command: the new ID of an add (0 when it failed), 200 or 304 for the others.
-  int BatchSend(const TSQLRestBatch& batch, std::vector<qint64>* results = nullptr);
+  [[nodiscard]] int BatchSend(const TSQLRestBatch& batch, std::vector<qint64>* results = nullptr);
 
  private:
   struct Session {

@@ -3,6 +3,8 @@
 #include <QMessageBox>
 #include <exception>
 
+#include "platform/widgets/fonts.h"
+
 namespace {
 
 void ShowErrorBox(const QString& message) {
@@ -37,7 +39,7 @@ void ShowCurrentException() {
   }
 }
 
-ClientApplication::ClientApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+ClientApplication::ClientApplication(int& argc, char** argv) : QApplication(argc, argv) { RegisterFonts(); }
 
 bool ClientApplication::notify(QObject* receiver, QEvent* event) {
   try {

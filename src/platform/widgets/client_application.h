@@ -1,6 +1,6 @@
 #pragma once
 // The program's application object. An exception that escapes an event handler ends up here and
-// is shown to the user with its text; nothing else swallows it.
+// is shown to the user with its text; nothing else swallows it. Its creation registers the fonts.
 
 #include <QApplication>
 #include <concepts>

@@ -9,9 +9,12 @@ enum RecordType : uint16_t {
   kFormula = 0x0006,
   kEof = 0x000A,
   kFilePass = 0x002F,
+  kNote = 0x001C,
+  kDateMode = 0x0022,
   kFont = 0x0031,
   kContinue = 0x003C,
   kDefColWidth = 0x0055,
+  kObj = 0x005D,
   kColInfo = 0x007D,
   kBoundSheet = 0x0085,
   kPalette = 0x0092,
@@ -21,9 +24,11 @@ enum RecordType : uint16_t {
   kDbCell = 0x00D7,
   kXf = 0x00E0,
   kMergedCells = 0x00E5,
+  kMsoDrawing = 0x00EC,
   kSst = 0x00FC,
   kLabelSst = 0x00FD,
   kExtSst = 0x00FF,
+  kTxo = 0x01B6,
   kDimensions = 0x0200,
   kBlank = 0x0201,
   kNumber = 0x0203,
@@ -35,6 +40,7 @@ enum RecordType : uint16_t {
   kArray = 0x0221,
   kDefaultRowHeight = 0x0225,
   kTable = 0x0236,
+  kWindow2 = 0x023E,
   kRk = 0x027E,
   kStyle = 0x0293,
   kFormat = 0x041E,
@@ -46,6 +52,7 @@ enum RecordType : uint16_t {
 inline constexpr size_t kMaxRecordData = 8224;
 
 inline constexpr uint16_t kBiff8Version = 0x0600;
+inline constexpr uint16_t kBiff5Version = 0x0500;
 inline constexpr uint16_t kGlobalsSubstream = 0x0005;
 inline constexpr uint16_t kWorksheetSubstream = 0x0010;
 

@@ -10,6 +10,7 @@
 #include "platform/xls/byte_io.h"
 #include "platform/xls/cell_value.h"
 #include "platform/xls/compound_file.h"
+#include "platform/xls/date_system.h"
 #include "platform/xls/string_pool.h"
 #include "platform/xls/styles.h"
 
@@ -60,8 +61,9 @@ struct CellArea {
   bool operator==(const CellArea&) const = default;
 };
 
-// Where the parts that the library models stand among the records it carries over.
-enum class SheetPart : uint8_t { kRaw, kDimensions, kCells, kMergedCells };
+// Where the parts that the library models stand among the records it carries over;
+// kSubstream marks the records of a substream nested in the sheet (an embedded chart's).
+enum class SheetPart : uint8_t { kRaw, kSubstream, kDimensions, kCells, kMergedCells };
 
 struct SheetItem {
   SheetPart part = SheetPart::kRaw;
@@ -112,7 +114,11 @@ struct BookData {
   StyleTable styles;
   StringPool strings;
   std::vector<std::unique_ptr<SheetData>> sheets;
-  std::vector<NamedStream> otherStreams;  // streams of the compound file besides the workbook
+  // The compound file as read: the storages and streams that the library does not model are
+  // written back from here. The workbook stream's entry holds no data; the writer fills it.
+  CompoundFile container;
+  int workbookEntry = -1;
+  DateSystem dateSystem = DateSystem::k1900;  // from DATEMODE
 };
 
 }  // namespace xls

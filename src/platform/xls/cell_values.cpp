@@ -30,7 +30,7 @@ class Recalculation {
       return ValueOf(book_, sheet_, *cell);
     };
     if (inProgress_.size() < 256) {
-      if (std::optional<CellValue> value = EvaluateFormula(sheet_.formulas[index].tokens, lookup))
+      if (std::optional<CellValue> value = EvaluateFormula(sheet_.formulas[index].tokens, lookup, book_.dateSystem))
         sheet_.formulas[index].cached = std::move(*value);
     }
     inProgress_.erase(index);

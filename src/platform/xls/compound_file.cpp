@@ -1,7 +1,9 @@
 #include "platform/xls/compound_file.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <stdexcept>
 
 namespace xls {
 
@@ -19,11 +21,9 @@ constexpr uint32_t kMiniStreamCutoff = 4096;
 constexpr int kHeaderDifatEntries = 109;
 constexpr uint8_t kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
 
-enum EntryType : uint8_t { kEmpty = 0, kStorage = 1, kStream = 2, kRoot = 5 };
-
 struct DirectoryEntry {
-  std::u16string name;
-  uint8_t type = kEmpty;
+  CompoundEntry entry;
+  uint8_t type = 0;
   uint32_t left = kNoStream, right = kNoStream, child = kNoStream;
   uint32_t start = kEndOfChain;
   uint64_t size = 0;
@@ -51,37 +51,49 @@ class CompoundFileReader {
     ReadFat(h);
     directory_ = ReadDirectory(Get32(h + 0x30));
     const DirectoryEntry& root = directory_.at(0);
-    if (root.type != kRoot) throw FormatError("the compound document has no root entry");
+    if (root.type != uint8_t(EntryType::kRoot)) throw FormatError("the compound document has no root entry");
     miniStream_ = ReadRegular(root.start, root.size, "mini stream");
     miniFat_ = ToTable(ReadChainBytes(Get32(h + 0x3C), "mini allocation table"));
   }
 
-  std::vector<NamedStream> RootStreams() const {
-    std::vector<NamedStream> streams;
+  CompoundFile Tree() const {
+    CompoundFile tree;
+    const DirectoryEntry& root = directory_[0];
+    tree.entries[0].classId = root.entry.classId;
+    tree.entries[0].stateBits = root.entry.stateBits;
+    tree.entries[0].created = root.entry.created;
+    tree.entries[0].modified = root.entry.modified;
     std::vector<bool> seen(directory_.size(), false);
-    std::vector<uint32_t> pending{directory_[0].child};
+    seen[0] = true;
+    // Pairs of a directory entry and the index of the storage that holds it.
+    std::vector<std::pair<uint32_t, uint32_t>> pending{{root.child, 0}};
     // Chains of a sound file never share sectors, so its streams together are at most the
     // file and the mini stream long; more means chains that overlap.
     const uint64_t budget = 2 * uint64_t(image_.size()) + kMiniStreamCutoff;
     uint64_t total = 0;
     while (!pending.empty()) {
-      uint32_t id = pending.back();
+      auto [id, parent] = pending.back();
       pending.pop_back();
       if (id == kNoStream) continue;
       if (id >= directory_.size()) throw FormatError("the compound document directory points outside itself");
       if (seen[id]) throw FormatError("the compound document directory is cyclic");
       seen[id] = true;
       const DirectoryEntry& entry = directory_[id];
-      pending.push_back(entry.left);
-      pending.push_back(entry.right);
-      if (entry.type != kStream) continue;
-      streams.push_back({entry.name, ReadStream(entry)});
-      total += streams.back().data.size();
-      if (total > budget) throw FormatError("the streams of the compound document overlap");
+      pending.emplace_back(entry.left, parent);
+      pending.emplace_back(entry.right, parent);
+      if (entry.type != uint8_t(EntryType::kStream) && entry.type != uint8_t(EntryType::kStorage)) continue;
+      CompoundEntry copy = entry.entry;
+      copy.parent = parent;
+      if (entry.type == uint8_t(EntryType::kStream)) {
+        copy.data = ReadStream(entry);
+        total += copy.data.size();
+        if (total > budget) throw FormatError("the streams of the compound document overlap");
+      } else {
+        pending.emplace_back(entry.child, uint32_t(tree.entries.size()));
+      }
+      tree.entries.push_back(std::move(copy));
     }
-    std::sort(streams.begin(), streams.end(),
-              [](const NamedStream& a, const NamedStream& b) { return CompareDirectoryNames(a.name, b.name) < 0; });
-    return streams;
+    return tree;
   }
 
  private:
@@ -146,9 +158,14 @@ class CompoundFileReader {
       for (size_t i = 0; i + 1 < nameBytes; i += 2) {
         char16_t c = char16_t(Get16(e + i));
         if (c == 0) break;
-        entry.name.push_back(c);
+        entry.entry.name.push_back(c);
       }
       entry.type = e[66];
+      entry.entry.type = EntryType(entry.type);
+      std::copy(e + 80, e + 96, entry.entry.classId.begin());
+      entry.entry.stateBits = Get32(e + 96);
+      entry.entry.created = Get64(e + 100);
+      entry.entry.modified = Get64(e + 108);
       entry.left = Get32(e + 68);
       entry.right = Get32(e + 72);
       entry.child = Get32(e + 76);
@@ -216,29 +233,47 @@ class SectorLayout {
   Bytes body_;
 };
 
-void PutEntry(uint8_t* e, const std::u16string& name, uint8_t type, uint32_t left, uint32_t right, uint32_t child,
-              uint32_t start, uint64_t size) {
-  for (size_t i = 0; i < name.size() && i < 31; ++i) Put16(e + 2 * i, uint16_t(name[i]));
-  Put16(e + 64, uint16_t((std::min<size_t>(name.size(), 31) + 1) * 2));
-  e[66] = type;
-  e[67] = 1;  // black
-  Put32(e + 68, left);
-  Put32(e + 72, right);
-  Put32(e + 76, child);
-  Put32(e + 116, start);
-  Put32(e + 120, uint32_t(size));
-  Put32(e + 124, uint32_t(size >> 32));
-}
+// The sibling and child links of the directory being written, and the colour of each entry.
+struct DirectoryLinks {
+  explicit DirectoryLinks(size_t count)
+      : left(count, kNoStream), right(count, kNoStream), child(count, kNoStream), red(count, false) {}
+  std::vector<uint32_t> left, right, child;
+  std::vector<bool> red;
+};
 
-// Builds a balanced binary tree over sorted[lo, hi) through left and right links; returns its root.
-uint32_t BuildTree(const std::vector<uint32_t>& sorted, size_t lo, size_t hi, std::vector<uint32_t>& left,
-                   std::vector<uint32_t>& right) {
+// Builds a balanced binary tree over sorted[lo, hi) through left and right links; returns its
+// root. Such a tree is full but for its bottom level, whose nodes are made red so that every
+// path holds as many black nodes, as the red-black tree of a directory must.
+uint32_t BuildTree(const std::vector<uint32_t>& sorted, size_t lo, size_t hi, int depth, int bottom,
+                   DirectoryLinks& links) {
   if (lo >= hi) return kNoStream;
   size_t mid = lo + (hi - lo) / 2;
   uint32_t node = sorted[mid];
-  left[node] = BuildTree(sorted, lo, mid, left, right);
-  right[node] = BuildTree(sorted, mid + 1, hi, left, right);
+  links.red[node] = depth == bottom && depth > 0;
+  links.left[node] = BuildTree(sorted, lo, mid, depth + 1, bottom, links);
+  links.right[node] = BuildTree(sorted, mid + 1, hi, depth + 1, bottom, links);
   return node;
+}
+
+void PutEntry(uint8_t* e, const CompoundEntry& entry, uint32_t id, const DirectoryLinks& links, uint32_t start,
+              uint64_t size) {
+  const std::u16string& name = entry.name;
+  for (size_t i = 0; i < name.size() && i < 31; ++i) Put16(e + 2 * i, uint16_t(name[i]));
+  Put16(e + 64, uint16_t((std::min<size_t>(name.size(), 31) + 1) * 2));
+  e[66] = uint8_t(entry.type);
+  e[67] = links.red[id] ? 0 : 1;
+  Put32(e + 68, links.left[id]);
+  Put32(e + 72, links.right[id]);
+  Put32(e + 76, links.child[id]);
+  std::copy(entry.classId.begin(), entry.classId.end(), e + 80);
+  Put32(e + 96, entry.stateBits);
+  Put32(e + 100, uint32_t(entry.created));
+  Put32(e + 104, uint32_t(entry.created >> 32));
+  Put32(e + 108, uint32_t(entry.modified));
+  Put32(e + 112, uint32_t(entry.modified >> 32));
+  Put32(e + 116, start);
+  Put32(e + 120, uint32_t(size));
+  Put32(e + 124, uint32_t(size >> 32));
 }
 
 }  // namespace
@@ -253,19 +288,47 @@ int CompareDirectoryNames(const std::u16string& a, const std::u16string& b) {
   return 0;
 }
 
-std::vector<NamedStream> ReadCompoundFile(std::span<const uint8_t> file) { return CompoundFileReader(file).RootStreams(); }
+CompoundFile::CompoundFile() {
+  CompoundEntry root;
+  root.name = u"Root Entry";
+  root.type = EntryType::kRoot;
+  entries.push_back(std::move(root));
+}
 
-Bytes WriteCompoundFile(const std::vector<NamedStream>& streams, SectorSize sectorSizeKind) {
+int CompoundFile::Find(uint32_t storage, const std::u16string& name) const {
+  for (size_t i = 1; i < entries.size(); ++i)
+    if (entries[i].parent == storage && CompareDirectoryNames(entries[i].name, name) == 0) return int(i);
+  return -1;
+}
+
+uint32_t CompoundFile::Add(uint32_t storage, std::u16string name, EntryType type, Bytes data) {
+  CompoundEntry entry;
+  entry.name = std::move(name);
+  entry.type = type;
+  entry.parent = storage;
+  entry.data = std::move(data);
+  entries.push_back(std::move(entry));
+  return uint32_t(entries.size() - 1);
+}
+
+CompoundFile ReadCompoundFile(std::span<const uint8_t> file) { return CompoundFileReader(file).Tree(); }
+
+Bytes WriteCompoundFile(const CompoundFile& tree, SectorSize sectorSizeKind) {
   const uint32_t sectorSize = sectorSizeKind == SectorSize::k512 ? 512 : 4096;
   const uint32_t perFatSector = sectorSize / 4;
+  const std::vector<CompoundEntry>& entries = tree.entries;
   SectorLayout layout(sectorSize);
 
   // Streams below the cutoff go into the mini stream, the others into sectors of their own.
-  std::vector<uint32_t> starts(streams.size(), kEndOfChain);
+  std::vector<uint32_t> starts(entries.size(), kEndOfChain);
   Bytes miniStream;
   std::vector<uint32_t> miniFat;
-  for (size_t i = 0; i < streams.size(); ++i) {
-    const Bytes& data = streams[i].data;
+  for (size_t i = 1; i < entries.size(); ++i) {
+    if (entries[i].type != EntryType::kStream) {
+      starts[i] = 0;
+      continue;
+    }
+    const Bytes& data = entries[i].data;
     if (data.size() >= kMiniStreamCutoff) {
       starts[i] = layout.AddChain(data);
     } else if (!data.empty()) {
@@ -283,25 +346,40 @@ Bytes WriteCompoundFile(const std::vector<NamedStream>& streams, SectorSize sect
   miniFatBytes.resize(miniFatSectors * sectorSize, 0xFF);
   uint32_t miniFatStart = layout.AddChain(miniFatBytes);
 
-  // Directory: the root, then the streams; the root's children form a balanced tree.
-  size_t entryCount = streams.size() + 1;
-  size_t dirSectors = (entryCount * kEntrySize + sectorSize - 1) / sectorSize;
+  // Directory: one entry per element of the tree, in its order; the children of each storage
+  // form a balanced tree.
+  std::vector<std::vector<uint32_t>> children(entries.size());
+  for (size_t i = 1; i < entries.size(); ++i) {
+    uint32_t parent = entries[i].parent;
+    if (parent >= entries.size() || entries[parent].type == EntryType::kStream || parent == i)
+      throw std::invalid_argument("a compound file entry lies under no storage");
+    children[parent].push_back(uint32_t(i));
+  }
+  DirectoryLinks links(entries.size());
+  for (size_t i = 0; i < entries.size(); ++i) {
+    std::vector<uint32_t>& sorted = children[i];
+    if (sorted.empty()) continue;
+    std::sort(sorted.begin(), sorted.end(),
+              [&](uint32_t a, uint32_t b) { return CompareDirectoryNames(entries[a].name, entries[b].name) < 0; });
+    links.child[i] = BuildTree(sorted, 0, sorted.size(), 0, int(std::bit_width(sorted.size())) - 1, links);
+  }
+  size_t dirSectors = (entries.size() * kEntrySize + sectorSize - 1) / sectorSize;
   Bytes directory(dirSectors * sectorSize, 0);
   for (size_t offset = 0; offset < directory.size(); offset += kEntrySize) {
     Put32(directory.data() + offset + 68, kNoStream);
     Put32(directory.data() + offset + 72, kNoStream);
     Put32(directory.data() + offset + 76, kNoStream);
   }
-  std::vector<uint32_t> sorted(streams.size());
-  for (size_t i = 0; i < streams.size(); ++i) sorted[i] = uint32_t(i + 1);
-  std::sort(sorted.begin(), sorted.end(),
-            [&](uint32_t a, uint32_t b) { return CompareDirectoryNames(streams[a - 1].name, streams[b - 1].name) < 0; });
-  std::vector<uint32_t> left(entryCount, kNoStream), right(entryCount, kNoStream);
-  uint32_t top = BuildTree(sorted, 0, sorted.size(), left, right);
-  PutEntry(directory.data(), u"Root Entry", kRoot, kNoStream, kNoStream, top, miniStreamStart, miniStream.size());
-  for (size_t i = 0; i < streams.size(); ++i)
-    PutEntry(directory.data() + (i + 1) * kEntrySize, streams[i].name, kStream, left[i + 1], right[i + 1], kNoStream,
-             starts[i], streams[i].data.size());
+  CompoundEntry root = entries[0];
+  root.name = u"Root Entry";
+  root.type = EntryType::kRoot;
+  root.created = 0;
+  PutEntry(directory.data(), root, 0, links, miniStreamStart, miniStream.size());
+  for (size_t i = 1; i < entries.size(); ++i) {
+    bool stream = entries[i].type == EntryType::kStream;
+    PutEntry(directory.data() + i * kEntrySize, entries[i], uint32_t(i), links, starts[i],
+             stream ? entries[i].data.size() : 0);
+  }
   uint32_t directoryStart = layout.AddChain(directory);
 
   // The allocation table covers every sector, itself and its index sectors included.

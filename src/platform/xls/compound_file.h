@@ -1,7 +1,8 @@
 #pragma once
-// OLE2 compound files: reading the streams at the top of the storage tree, and writing a file
-// that holds a list of such streams.
+// OLE2 compound files: reading the whole tree of storages and streams, and writing a file
+// that holds such a tree.
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -11,21 +12,41 @@
 
 namespace xls {
 
-struct NamedStream {
+enum class EntryType : uint8_t { kStorage = 1, kStream = 2, kRoot = 5 };
+
+// One storage or stream. Class id, state bits and times are kept as read.
+struct CompoundEntry {
   std::u16string name;
-  Bytes data;
+  EntryType type = EntryType::kStream;
+  uint32_t parent = 0;  // the index of the storage that holds it
+  Bytes data;           // a stream's content
+  std::array<uint8_t, 16> classId{};
+  uint32_t stateBits = 0;
+  uint64_t created = 0, modified = 0;
 };
 
-// The streams directly under the root storage, in directory order. Storages below the root
-// are skipped. Raises FormatError for a file that is no compound file or whose sector chains,
-// directory or sizes are damaged.
-std::vector<NamedStream> ReadCompoundFile(std::span<const uint8_t> file);
+// The entries of a compound file, the root storage first; every other entry comes after the
+// storage that holds it.
+struct CompoundFile {
+  CompoundFile();
+
+  std::vector<CompoundEntry> entries;
+
+  // The index of the entry of that name directly under a storage; -1 when there is none.
+  int Find(uint32_t storage, const std::u16string& name) const;
+  // Adds a stream or storage under a storage; returns its index.
+  uint32_t Add(uint32_t storage, std::u16string name, EntryType type, Bytes data = {});
+};
+
+// Raises FormatError for a file that is no compound file or whose sector chains, directory or
+// sizes are damaged.
+CompoundFile ReadCompoundFile(std::span<const uint8_t> file);
 
 enum class SectorSize { k512, k4096 };
 
 // A compound file (version 3 with 512-byte sectors, version 4 with 4096-byte sectors) holding
-// the given streams under the root; streams below 4096 bytes go into the mini stream.
-Bytes WriteCompoundFile(const std::vector<NamedStream>& streams, SectorSize sectorSize = SectorSize::k512);
+// the tree; streams below 4096 bytes go into the mini stream.
+Bytes WriteCompoundFile(const CompoundFile& tree, SectorSize sectorSize = SectorSize::k512);
 
 // Compares two directory names as compound files order them: shorter first, then by the
 // upper-cased characters.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/xls/biff_records.h"
+#include "platform/xls/text_numbers.h"
 
 namespace xls {
 
@@ -381,7 +382,7 @@ class TextBuilder {
 
 class Evaluator {
  public:
-  explicit Evaluator(const CellLookup& lookup) : lookup_(lookup) {}
+  Evaluator(const CellLookup& lookup, DateSystem dateSystem) : lookup_(lookup), dateSystem_(dateSystem) {}
 
   bool Reference(uint16_t row, uint16_t column) { return Push(Item{{}, true, row, column & 0xFF, row, column & 0xFF}); }
   bool Area(uint16_t row1, uint16_t row2, uint16_t column1, uint16_t column2) {
@@ -391,23 +392,26 @@ class Evaluator {
   }
   bool Number(double value) { return Push(Item{value}); }
   bool Parenthesis() { return !stack_.empty(); }
+  // Unary plus leaves its operand as it is, a text included.
   bool Unary(uint8_t op) {
     if (stack_.empty()) return false;
-    CellValue operand = ToNumber(stack_.back());
-    if (auto* number = std::get_if<double>(&operand)) operand = op == kUnaryMinus ? -*number : *number;
-    stack_.back() = Item{operand};
+    std::optional<CellValue> operand = op == kUnaryPlus ? ValueOf(stack_.back()) : ToNumber(stack_.back());
+    if (!operand) return false;
+    if (auto* number = std::get_if<double>(&*operand); number && op == kUnaryMinus) *operand = -*number;
+    stack_.back() = Item{std::move(*operand)};
     return true;
   }
   bool Binary(uint8_t op) {
     if (stack_.size() < 2) return false;
-    CellValue right = ToNumber(stack_.back());
+    std::optional<CellValue> right = ToNumber(stack_.back());
     stack_.pop_back();
-    CellValue left = ToNumber(stack_.back());
+    std::optional<CellValue> left = ToNumber(stack_.back());
     CellValue result;
-    if (std::holds_alternative<ErrorValue>(left)) result = left;
-    else if (std::holds_alternative<ErrorValue>(right)) result = right;
+    if (left && std::holds_alternative<ErrorValue>(*left)) result = *left;
+    else if (!left || !right) return false;
+    else if (std::holds_alternative<ErrorValue>(*right)) result = *right;
     else {
-      double a = std::get<double>(left), b = std::get<double>(right);
+      double a = std::get<double>(*left), b = std::get<double>(*right);
       switch (op) {
         case kAdd: result = a + b; break;
         case kSubtract: result = a - b; break;
@@ -439,9 +443,10 @@ class Evaluator {
             else if (auto* cellError = std::get_if<ErrorValue>(&value); cellError && !error) error = *cellError;
           }
       } else if (function.index != 0) {
-        CellValue value = ToNumber(item);
-        if (auto* number = std::get_if<double>(&value)) take(*number);
-        else if (!error) error = std::get<ErrorValue>(value);
+        std::optional<CellValue> value = ToNumber(item);
+        if (!value) return false;
+        if (auto* number = std::get_if<double>(&*value)) take(*number);
+        else if (!error) error = std::get<ErrorValue>(*value);
       } else if (std::holds_alternative<double>(item.value)) {
         take(0);
       }
@@ -458,12 +463,11 @@ class Evaluator {
   }
   bool Done() const { return stack_.size() == 1; }
 
-  CellValue Result() const {
-    const Item& item = stack_.back();
-    if (item.isArea && (item.row1 != item.row2 || item.column1 != item.column2)) return ErrorValue{kErrorValue};
-    CellValue value = item.isArea ? lookup_(item.row1, item.column1) : item.value;
-    if (IsNull(value)) return 0.0;
-    if (auto* number = std::get_if<double>(&value); number && !std::isfinite(*number)) return ErrorValue{0x24};
+  std::optional<CellValue> Result() const {
+    std::optional<CellValue> value = ValueOf(stack_.back());
+    if (!value) return std::nullopt;
+    if (IsNull(*value)) return 0.0;
+    if (auto* number = std::get_if<double>(&*value); number && !std::isfinite(*number)) return ErrorValue{0x24};
     return value;
   }
 
@@ -479,27 +483,31 @@ class Evaluator {
     return true;
   }
 
-  // A number, or the error that stands for a value that is none.
-  CellValue ToNumber(const Item& item) const {
-    CellValue value = item.value;
-    if (item.isArea) {
-      if (item.row1 != item.row2 || item.column1 != item.column2) return ErrorValue{kErrorValue};
-      value = lookup_(item.row1, item.column1);
-    }
-    if (IsNull(value)) return 0.0;
-    if (auto* flag = std::get_if<bool>(&value)) return *flag ? 1.0 : 0.0;
-    if (auto* text = std::get_if<std::string>(&value)) {
-      double number = 0;
-      const char* begin = text->data();
-      const char* end = begin + text->size();
-      auto [ptr, error] = std::from_chars(begin, end, number);
-      if (text->empty() || error != std::errc() || ptr != end) return ErrorValue{kErrorValue};
-      return number;
+  // The value of an item; none for a range of several cells, which spreadsheet programs
+  // narrow to the formula's own row or column.
+  std::optional<CellValue> ValueOf(const Item& item) const {
+    if (!item.isArea) return item.value;
+    if (item.row1 != item.row2 || item.column1 != item.column2) return std::nullopt;
+    return lookup_(item.row1, item.column1);
+  }
+
+  // A number or an error; none when the value's reading as a number is undecided.
+  std::optional<CellValue> ToNumber(const Item& item) const {
+    std::optional<CellValue> value = ValueOf(item);
+    if (!value) return std::nullopt;
+    if (IsNull(*value)) return 0.0;
+    if (auto* flag = std::get_if<bool>(&*value)) return *flag ? 1.0 : 0.0;
+    if (auto* text = std::get_if<std::string>(&*value)) {
+      TextNumber number = ReadTextAsNumber(*text, dateSystem_);
+      if (auto* read = std::get_if<double>(&number)) return *read;
+      if (std::holds_alternative<TextIsNoNumber>(number)) return ErrorValue{kErrorValue};
+      return std::nullopt;
     }
     return value;
   }
 
   const CellLookup& lookup_;
+  DateSystem dateSystem_;
   std::vector<Item> stack_;
 };
 
@@ -519,8 +527,8 @@ std::optional<std::string> DecompileFormula(const Bytes& tokens) {
   return builder.Text();
 }
 
-std::optional<CellValue> EvaluateFormula(const Bytes& tokens, const CellLookup& lookup) {
-  Evaluator evaluator(lookup);
+std::optional<CellValue> EvaluateFormula(const Bytes& tokens, const CellLookup& lookup, DateSystem dateSystem) {
+  Evaluator evaluator(lookup, dateSystem);
   if (!WalkTokens(tokens, evaluator)) return std::nullopt;
   return evaluator.Result();
 }

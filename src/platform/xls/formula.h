@@ -11,6 +11,7 @@
 
 #include "platform/xls/byte_io.h"
 #include "platform/xls/cell_value.h"
+#include "platform/xls/date_system.h"
 
 namespace xls {
 
@@ -32,7 +33,11 @@ std::string ColumnName(int column);
 // The value of a cell (row and column from 0) as formulas see it.
 using CellLookup = std::function<CellValue(int row, int column)>;
 
-// The result of formula tokens; none for tokens outside that kind.
-std::optional<CellValue> EvaluateFormula(const Bytes& tokens, const CellLookup& lookup);
+// The result of formula tokens as spreadsheet programs compute it; none for tokens outside
+// that kind and for results the programs' locale or the formula's position would decide
+// (texts read as numbers that only some locales read so, ranges of several cells used as
+// one value). Texts that read as dates give day numbers of the date system.
+std::optional<CellValue> EvaluateFormula(const Bytes& tokens, const CellLookup& lookup,
+                                         DateSystem dateSystem = DateSystem::k1900);
 
 }  // namespace xls

@@ -167,9 +167,15 @@ void Range::StoreValue(const CellValue& value, bool literalText) const {
     }
 }
 
-void Range::SetDate(double serial) const {
-  SetValue(serial);
+void Range::SetDate(double date) const {
+  SetValue(ToDayNumber(date, book_->dateSystem));
   ChangeFormat([](StyleTable& styles, uint16_t xf) { return styles.WithDateFormat(xf); });
+}
+
+std::optional<double> Range::Date() const {
+  CellValue value = Value();
+  if (const double* number = std::get_if<double>(&value)) return FromDayNumber(*number, book_->dateSystem);
+  return std::nullopt;
 }
 
 std::optional<std::string> Range::Formula() const {

@@ -77,8 +77,12 @@ class Range {
   // Stores the text as it stands, whatever its first character: never a formula, a leading
   // apostrophe kept. An empty text empties the cell and a line feed turns wrapping on.
   void SetText(const std::string& text) const;
-  // Stores a date (days since 1899-12-30) and gives the cell a date format when it has none.
-  void SetDate(double serial) const;
+  // Stores a date (days since 1899-12-30) as the day number of the workbook's date system and
+  // gives the cell a date format when it has none.
+  void SetDate(double date) const;
+  // The number of the top left cell (or its formula's result) read as a day number of the
+  // workbook's date system, in days since 1899-12-30; none when it holds no number.
+  std::optional<double> Date() const;
   // The formula of the top left cell as text ("=SUM(C3:D3)"); none when it holds no formula
   // or one the library cannot write as text.
   std::optional<std::string> Formula() const;

@@ -58,6 +58,8 @@ int Workbook::Load(std::span<const uint8_t> file) {
   return kOpenOk;
 }
 
+DateSystem Workbook::GetDateSystem() const { return book_->dateSystem; }
+
 std::vector<uint8_t> Workbook::Save() { return WriteWorkbook(*book_); }
 
 int Workbook::SaveAs(const std::string& fileName) {

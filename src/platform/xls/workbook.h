@@ -1,7 +1,8 @@
 #pragma once
 // A BIFF8 (.xls) workbook: loaded from a file, changed through its sheets' ranges and saved.
 // What the file holds beyond the cells (formats, widths, heights, merged areas, page setup,
-// the records the library does not model) is written out again unchanged.
+// the records the library does not model, charts inside sheets, and the other storages and
+// streams of the file such as macros and embedded objects) is written out again unchanged.
 
 #include <cstdint>
 #include <memory>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/xls/date_system.h"
 #include "platform/xls/worksheet.h"
 
 namespace xls {
@@ -52,6 +54,9 @@ class Workbook {
   std::vector<uint8_t> Save();
 
   Worksheets& WorkSheets() { return sheets_; }
+  // The date system of the loaded file (1900 for a workbook without one); dates written and
+  // read through ranges are converted to and from it.
+  DateSystem GetDateSystem() const;
   const std::string& LastError() const { return lastError_; }
 
  private:

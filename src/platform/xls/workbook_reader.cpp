@@ -54,7 +54,10 @@ std::vector<std::span<const uint8_t>> WithContinues(RecordCursor& cursor, const 
 
 void CheckBof(const Record& record, uint16_t substream) {
   if (record.type != kBof || record.data.size() < 4) throw FormatError("a substream does not begin with BOF");
-  if (Get16(record.data.data()) != kBiff8Version) throw FormatError("the workbook is not in the BIFF8 format");
+  uint16_t version = Get16(record.data.data());
+  if (version == kBiff5Version)
+    throw FormatError("the workbook is in the Excel 5.0/95 format; only Excel 97 and later workbooks (BIFF8) are read");
+  if (version != kBiff8Version) throw FormatError("the workbook is not in the BIFF8 format");
   if (substream && Get16(record.data.data() + 2) != substream) throw FormatError("the workbook globals are missing");
 }
 
@@ -152,6 +155,11 @@ class WorkbookReader {
           break;
         case kExtSst:
           break;
+        case kDateMode:
+          if (record.data.size() >= 2 && (Get16(record.data.data()) & 1)) book_.dateSystem = DateSystem::k1904;
+          book_.items.push_back({GlobalPart::kRaw, Raw(record)});
+          raw = true;
+          break;
         case kContinue:
           if (lastRaw) {
             book_.items.push_back({GlobalPart::kRaw, Raw(record)});
@@ -211,8 +219,13 @@ class WorkbookReader {
     for (;;) {
       if (!cursor.Next(record)) throw FormatError("a sheet is truncated");
       if (record.type == kEof) return;
+      if (record.type == kBof) {
+        ReadNestedSubstream(cursor, record, sheet);
+        lastFormula = nullptr;
+        lastRaw = false;
+        continue;
+      }
       if (!sheet.IsWorksheet()) {
-        if (record.type == kBof) throw FormatError("a sheet holds a nested substream");
         sheet.items.push_back({SheetPart::kRaw, Raw(record)});
         continue;
       }
@@ -373,14 +386,25 @@ class WorkbookReader {
             raw = true;
           }
           break;
-        case kBof:
-          throw FormatError("a sheet holds a nested substream");
         default:
           sheet.items.push_back({SheetPart::kRaw, Raw(record)});
           raw = true;
       }
       lastRaw = raw;
       lastFormula = formula;
+    }
+  }
+
+  // A substream inside a sheet (the chart of a chart object), from its BOF to its EOF, kept
+  // as it stands.
+  static void ReadNestedSubstream(RecordCursor& cursor, const Record& bof, SheetData& sheet) {
+    sheet.items.push_back({SheetPart::kSubstream, Raw(bof)});
+    Record record;
+    for (size_t depth = 1; depth > 0;) {
+      if (!cursor.Next(record)) throw FormatError("a substream inside a sheet is truncated");
+      if (record.type == kBof) ++depth;
+      else if (record.type == kEof) --depth;
+      sheet.items.push_back({SheetPart::kSubstream, Raw(record)});
     }
   }
 
@@ -406,18 +430,21 @@ class WorkbookReader {
 }  // namespace
 
 void ReadWorkbook(std::span<const uint8_t> file, BookData& book) {
-  std::vector<NamedStream> streams = ReadCompoundFile(file);
-  auto find = [&](const std::u16string& name) {
-    for (size_t i = 0; i < streams.size(); ++i)
-      if (CompareDirectoryNames(streams[i].name, name) == 0) return int(i);
-    return -1;
-  };
-  int workbook = find(u"Workbook");
-  if (workbook < 0) workbook = find(u"Book");
-  if (workbook < 0) throw FormatError("the file holds no workbook");
-  WorkbookReader(streams[workbook].data, book).Read();
-  for (size_t i = 0; i < streams.size(); ++i)
-    if (int(i) != workbook) book.otherStreams.push_back(std::move(streams[i]));
+  // Excel 2.1 to 4.0 wrote the records bare, beginning with their BOF.
+  if (file.size() >= 2 && file[0] == 0x09 && (file[1] == 0x00 || file[1] == 0x02 || file[1] == 0x04))
+    throw FormatError("the file is an Excel 2.1 to 4.0 workbook; only Excel 97 and later workbooks (BIFF8) are read");
+  book.container = ReadCompoundFile(file);
+  int workbook = book.container.Find(0, u"Workbook");
+  if (workbook < 0 || book.container.entries[workbook].type != EntryType::kStream)
+    workbook = book.container.Find(0, u"Book");
+  if (workbook < 0 || book.container.entries[workbook].type != EntryType::kStream)
+    throw FormatError("the file holds no workbook");
+  CompoundEntry& entry = book.container.entries[workbook];
+  Bytes stream = std::move(entry.data);
+  entry.data.clear();
+  if (book.container.Find(0, u"Workbook") < 0) entry.name = u"Workbook";
+  book.workbookEntry = workbook;
+  WorkbookReader(stream, book).Read();
 }
 
 }  // namespace xls

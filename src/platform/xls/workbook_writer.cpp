@@ -20,7 +20,6 @@ constexpr uint32_t kUnassigned = std::numeric_limits<uint32_t>::max();
 constexpr size_t kMinimumStreamSize = 4096;
 constexpr size_t kMergedAreasPerRecord = 1026;
 constexpr int kRowsPerBlock = 32;
-constexpr uint16_t kWindow2 = 0x023E;
 constexpr uint16_t kCustomHeight = 0x0040;
 constexpr double kDefaultColumnWidth = 8.43;
 constexpr double kCharacterWidthFactor = 1.1;
@@ -146,9 +145,12 @@ class WorkbookWriter {
     }
     Bytes& stream = out_.Stream();
     if (stream.size() < kMinimumStreamSize) stream.resize(kMinimumStreamSize, 0);
-    std::vector<NamedStream> streams{{u"Workbook", std::move(stream)}};
-    for (const NamedStream& other : book_.otherStreams) streams.push_back(other);
-    return WriteCompoundFile(streams);
+    if (book_.workbookEntry < 0) book_.workbookEntry = int(book_.container.Add(0, u"Workbook", EntryType::kStream));
+    Bytes& slot = book_.container.entries[book_.workbookEntry].data;
+    slot = std::move(stream);
+    Bytes file = WriteCompoundFile(book_.container);
+    slot.clear();
+    return file;
   }
 
  private:
@@ -267,27 +269,23 @@ class WorkbookWriter {
       return std::any_of(sheet.items.begin(), sheet.items.end(), [&](const SheetItem& item) { return item.part == part; });
     };
     bool cellsPending = !has(SheetPart::kCells);
-    bool dimensionsPending = !has(SheetPart::kDimensions);
+    bool dimensionsWritten = false;
     for (const SheetItem& item : sheet.items) {
-      bool tail = item.part == SheetPart::kRaw && (item.record.type == kWindow2);
-      if (tail && dimensionsPending) {
+      // DIMENSIONS comes before the first cell, cells the file lacked before the drawings
+      // and the window.
+      bool newCells = cellsPending && EndsCellTable(item);
+      if (!dimensionsWritten && (newCells || item.part == SheetPart::kCells || item.part == SheetPart::kDimensions)) {
         WriteDimensions(sheet);
-        dimensionsPending = false;
+        dimensionsWritten = true;
       }
-      if (tail && cellsPending) {
+      if (newCells || (cellsPending && item.part == SheetPart::kDimensions)) {
         WriteCells(sheet);
         cellsPending = false;
       }
       switch (item.part) {
         case SheetPart::kRaw:
+        case SheetPart::kSubstream:
           out_.Record(item.record.type, item.record.data);
-          break;
-        case SheetPart::kDimensions:
-          WriteDimensions(sheet);
-          if (cellsPending) {
-            WriteCells(sheet);
-            cellsPending = false;
-          }
           break;
         case SheetPart::kCells:
           WriteCells(sheet);
@@ -295,11 +293,29 @@ class WorkbookWriter {
         case SheetPart::kMergedCells:
           WriteMergedCells(sheet);
           break;
+        case SheetPart::kDimensions:
+          break;
       }
     }
-    if (dimensionsPending) WriteDimensions(sheet);
+    if (!dimensionsWritten) WriteDimensions(sheet);
     if (cellsPending) WriteCells(sheet);
     out_.Record(kEof, nullptr, 0);
+  }
+
+  // Records that follow the cell table: drawings, notes, a nested substream and the window.
+  static bool EndsCellTable(const SheetItem& item) {
+    if (item.part == SheetPart::kSubstream) return true;
+    if (item.part != SheetPart::kRaw) return false;
+    switch (item.record.type) {
+      case kMsoDrawing:
+      case kObj:
+      case kTxo:
+      case kNote:
+      case kWindow2:
+        return true;
+      default:
+        return false;
+    }
   }
 
   void WriteDimensions(const SheetData& sheet) {

@@ -1,5 +1,6 @@
 #include "ui/case_edit/case_editing.h"
 
+#include "platform/widgets/combo_box.h"
 #include "platform/widgets/page_control.h"
 #include "records/record_types.h"
 #include "ui/case_edit/case_edit_pages.h"
@@ -9,11 +10,12 @@
 
 namespace {
 
-// Every frame silver and the person's page in front.
+// Every frame silver and the person's page in front, ready for typing the surname.
 void ResetPages() {
   SetFrameColors(OptionalControls, NeutralFrameColor);
   SetFrameColors(RequiredControls, NeutralFrameColor);
   frmMain->pcMain->SetActivePage(frmMain->tsDataPat);
+  frmMain->caseEdit->cbbFam->setFocus();
 }
 
 }  // namespace

@@ -10,11 +10,13 @@ class TSQLRecs;
 class ToggleButton;
 
 // Command 0: empties the pages for a new case, presets the place kind, resets the validation
-// frames and brings tsDataPat to the front.
+// frames and brings tsDataPat to the front with the focus in "Фамилия".
 void OpenCaseForAdding();
-// Command 1: loads the case of the list's cursor row, resets the frames, tsDataPat in front.
+// Command 1: loads the case of the list's cursor row, resets the frames, tsDataPat in front
+// with the focus in "Фамилия".
 void OpenCaseForEditing();
-// Command 2: asks, then deletes the case of the list's cursor row and reloads the list.
+// Command 2: asks, then deletes the case of the list's cursor row and reloads the list. A case
+// that could not be fetched or deleted is shown under "Ошибка!" and the list stays as it was.
 void DeleteCase();
 // Fetches the case of the list's cursor row and shows it on the pages.
 void LoadCase();

@@ -2,6 +2,7 @@
 
 #include "records/client_settings.h"
 #include "records/connection.h"
+#include "records/record_lookup.h"
 #include "records/record_types.h"
 #include "ui/case_edit/case_messages.h"
 #include "ui/case_edit/case_saving.h"
@@ -12,7 +13,13 @@
 
 void SaveCase(bool IsNew) {
   {
-    const std::unique_ptr<TSQLRecs> R = IsNew ? std::make_unique<TSQLRecs>() : SelectedCase();
+    std::unique_ptr<TSQLRecs> R;
+    try {
+      R = IsNew ? std::make_unique<TSQLRecs>() : SelectedCase();
+    } catch (const ERecordWrite& error) {
+      ShowCaseError(QString::fromUtf8(error.what()));
+      return;
+    }
     FillCase(*frmMain->caseEdit, *R, Settings().CurrentMO);
     TSQLRestClientURI& client = *Connection().RestClient;
     // A refused store keeps the pages open with what was typed, so it can be saved again.

@@ -23,9 +23,6 @@
 
 namespace {
 
-constexpr ushort kEnter = 13;
-constexpr ushort kEsc = 27;
-
 // The number text whose conversion error was shown last; cleared by any other text.
 QString& LastFailedNumberText() {
   static QString text;
@@ -82,9 +79,10 @@ int ClosedSearchTop() {
 int OpenSearchTop() { return ClosedSearchTop() - frmMain->caseList->pnlSearch->height(); }
 
 void OpenSearchByKey(QChar Key) {
-  if (Key.unicode() == kEsc || Key.unicode() == kEnter) return;
+  // Control characters (Backspace, DEL that the Delete key types) are no search text.
+  if (!Key.isPrint()) return;
   if (frmMain->pcMain->ActivePage() != frmMain->tsList) return;
-  ToggleSearchPanel(Key.unicode() < 32 ? QString() : QString(Key));
+  ToggleSearchPanel(QString(Key));
 }
 
 void ToggleSearchPanel(const QString& Text) {

@@ -14,8 +14,8 @@ QString GetLikeCondition(const QString& Field, const QString& Word);
 // empty for a blank text. EConvertError when a number search's text is no whole number.
 QString SearchSQL(const QString& Text, const QString& YearText, const QString& OrderBy);
 
-// The key typed in the grid: any character but Esc and Enter opens the search on the list
-// page; a control character (Backspace, Ctrl+letter) opens it empty.
+// The key typed in the grid: a printing character opens the search on the list page with the
+// character as its text; control characters (Esc, Enter, Backspace, DEL) do nothing.
 void OpenSearchByKey(QChar Key);
 // Opens the closed panel with Text in the edit, or slides it back to the closed position.
 void ToggleSearchPanel(const QString& Text);

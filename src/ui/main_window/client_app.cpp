@@ -9,7 +9,10 @@
 #include "platform/widgets/page_control.h"
 #include "platform/widgets/panel.h"
 #include "platform/widgets/speed_button.h"
+#include "records/app_constants.h"
 #include "records/client_settings.h"
+#include "records/record_lookup.h"
+#include "ui/case_edit/case_messages.h"
 #include "ui/case_edit/case_editing.h"
 #include "ui/case_list/case_list_loading.h"
 #include "ui/case_list/case_list_page.h"
@@ -19,6 +22,7 @@
 #include "ui/period_frame/period_frame.h"
 #include "ui/report_pages/report_pages.h"
 #include "ui/save_command/save_command.h"
+#include "ui/settings/reporting_year.h"
 #include "ui/settings/settings_page.h"
 #include "ui/settings/settings_records.h"
 #include "ui/sort_menu/sort_menu.h"
@@ -47,6 +51,17 @@ void OpenPage(TabSheet* page, const QString& title, bool withSave) {
   ShowPageTitle(title, withSave);
 }
 
+// Runs the loader of a page that shows the list's selected case. When the case could not be
+// fetched the window goes back to the list and the error face says why.
+void LoadSelectedCase(void (*loader)()) {
+  try {
+    loader();
+  } catch (const ERecordWrite& error) {
+    ClientCancelClick();
+    ShowCaseError(QString::fromUtf8(error.what()));
+  }
+}
+
 bool SortMenuShown() { return frmMenuSort && AlphaBlendValue(frmMenuSort) == 255; }
 
 bool MenuHidden() { return frmMain->pnlMenu->x() == MenuHiddenLeft(); }
@@ -71,7 +86,7 @@ void RunCommand(quint8 Tag) {
       ShowOnly({f.tsDataPat, f.tsDataInfo}, {f.tsList});
       if (Tag == cmdEdit) {
         ShowPageTitle(QStringLiteral("Изменение данных"), true);
-        OpenCaseForEditing();
+        LoadSelectedCase(OpenCaseForEditing);
       } else {
         ShowPageTitle(QStringLiteral("Добавление данных"), true);
         OpenCaseForAdding();
@@ -80,7 +95,7 @@ void RunCommand(quint8 Tag) {
     case cmdDelete: DeleteCase(); break;
     case cmdSetting:
       OpenPage(f.tsSetting, QStringLiteral("Настройки"), true);
-      f.settingsPage->cbbCurrentYear->SetItemIndex(CurrentYearIndex());
+      ShowStoredYear(CurrentYearIndex());
       LoadRemaining();
       break;
     case cmdAbout:
@@ -98,7 +113,7 @@ void RunCommand(quint8 Tag) {
       ShowOnly({f.tsInfo}, {});
       Activate(f.tsInfo);
       ShowPageTitle(QStringLiteral("Информация о пациенте"), false);
-      ShowPatientInfo();
+      LoadSelectedCase(ShowPatientInfo);
       break;
     case cmdExport:
       SetDefaultPeriod(f.exportPage->frExportOP->dedtBegin, f.exportPage->frExportOP->dedtEnd);
@@ -144,6 +159,9 @@ void ClientCancelClick() {
     AnimateColor(f.pnlSaveHolder, ColorFromBgr(kSilver), [](QWidget* holder) { holder->hide(); });
   }
   AnimateColor(f.pnlCloseHolder, ColorFromBgr(kCloseListColor));
+  // A year chosen on the settings page but not stored no longer filters anything.
+  RestoreStoredYear();
+  UpdateTitle(Settings().AppTitle, AppVersion);
   f.lblInfo->setText(ApplicationTitle);
   AnimateColor(f.pnlTitle, ColorFromBgr(kTitleListColor));
 }

@@ -50,7 +50,8 @@ void ClientKeyDown(int& Key);
 int MenuHiddenLeft();
 int MenuShownLeft();
 
-// The reporting years of the settings page: "Все года", then 2015 to 2024.
+// The reporting years of the settings page: "Все года", then 2015 up to the year of the
+// program's clock; item n is the year 2014 + n.
 QStringList YearList();
 // The items of the case list's filter, by filter number.
 extern QStringList FilterCaptions;

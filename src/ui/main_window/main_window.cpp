@@ -10,6 +10,8 @@
 #include "platform/widgets/background.h"
 #include "platform/widgets/bgr_color.h"
 #include "platform/widgets/client_application.h"
+#include "platform/widgets/fonts.h"
+#include "platform/widgets/lines_label.h"
 #include "platform/widgets/page_control.h"
 #include "platform/widgets/panel.h"
 #include "platform/widgets/speed_button.h"
@@ -36,12 +38,6 @@ namespace {
 constexpr int kMenuButtonRightGap = 9;
 // Distance of btnSetting's bottom edge from the bottom of the menu panel.
 constexpr int kSettingButtonBottomGap = 147;
-
-QFont PixelFont(const QString& family, int pixels) {
-  QFont font(family);
-  font.setPixelSize(pixels);
-  return font;
-}
 
 Panel* NewPanel(QWidget* parent, const char* name, quint32 bgr) {
   auto* panel = new Panel(parent);
@@ -266,7 +262,7 @@ void TfrmMain::BuildMenu() {
 void TfrmMain::BuildHelpPage() {
   auto* layout = new QVBoxLayout(tsHelp);
   layout->setContentsMargins(15, 15, 15, 15);
-  lblHelp = new QLabel(tsHelp);
+  lblHelp = new LinesLabel(tsHelp);
   lblHelp->setObjectName(QStringLiteral("lblHelp"));
   lblHelp->setWordWrap(true);
   lblHelp->setAlignment(Qt::AlignLeft | Qt::AlignTop);

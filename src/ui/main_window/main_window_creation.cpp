@@ -7,6 +7,7 @@
 #include <QSettings>
 #include <QTableView>
 
+#include "platform/format/clock.h"
 #include "platform/widgets/combo_box.h"
 #include "platform/widgets/page_control.h"
 #include "platform/widgets/panel.h"
@@ -29,6 +30,7 @@
 #include "ui/message_window/message_window.h"
 #include "ui/period_frame/period_frame.h"
 #include "ui/report_pages/report_pages.h"
+#include "ui/settings/reporting_year.h"
 #include "ui/settings/settings_page.h"
 #include "utility/keyboard_layout.h"
 
@@ -37,7 +39,6 @@ QStringList FilterCaptions;
 namespace {
 
 constexpr int kFirstYear = 2015;
-constexpr int kLastYear = 2024;
 const QString kAllYears = QStringLiteral("Все года");
 
 // The interface language, kept for the next start under the program's lower-case name.
@@ -84,7 +85,8 @@ void ParkMenu(bool shown) {
 
 QStringList YearList() {
   QStringList years{kAllYears};
-  for (int year = kFirstYear; year <= kLastYear; ++year) years.append(QString::number(year));
+  const int lastYear = Now().date().year();
+  for (int year = kFirstYear; year <= lastYear; ++year) years.append(QString::number(year));
   return years;
 }
 
@@ -107,7 +109,7 @@ void ClientFormCreate() {
 
   ComboBox* years = f.settingsPage->cbbCurrentYear;
   years->SetItems(YearList());
-  years->SetItemIndex(CurrentYearIndex());
+  ShowStoredYear(CurrentYearIndex());
 
   QString caption;
   SetKeyboardLayout(kLanguageRussian, caption);
@@ -200,6 +202,8 @@ void UpdateTitle(const QString& Title, float Version) {
   }
   if (ApplicationTitle == text) return;
   ApplicationTitle = text;
+  // The window system shows a caption with the application's name added unless the two are equal.
+  QGuiApplication::setApplicationDisplayName(text);
   f.setWindowTitle(text);
   f.lblPO->setText(text);
   f.lblInfo->setText(text);

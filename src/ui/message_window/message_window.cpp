@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <memory>
@@ -14,6 +15,8 @@
 #include "platform/widgets/bgr_color.h"
 #include "platform/widgets/client_application.h"
 #include "platform/widgets/edit.h"
+#include "platform/widgets/fonts.h"
+#include "platform/widgets/lines_label.h"
 #include "platform/widgets/page_control.h"
 #include "platform/widgets/panel.h"
 #include "platform/widgets/speed_button.h"
@@ -38,12 +41,20 @@ constexpr quint32 kHeaderColor = 15790320;  // light grey
 constexpr quint32 kCloseColor = 1381887;    // red
 constexpr quint32 kConfirmColor = 65408;    // green
 constexpr quint32 kEditColor = 16056319;    // light cream
+constexpr QColor kClGray(128, 128, 128);
+constexpr QColor kClInfoBk(255, 255, 225);
+constexpr QColor kSilver(192, 192, 192);
 
-QFont PixelFont(const QString& family, int pixels) {
-  QFont font(family);
-  font.setPixelSize(pixels);
-  return font;
-}
+// Draws every character of a password edit as "*"; a style sheet would replace the edit's frame
+// and colours with the style's own.
+class PasswordStarStyle : public QProxyStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returnData) const override {
+    if (hint == SH_LineEdit_PasswordCharacter) return '*';
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+  }
+};
 
 QFont Tahoma(int pixels) { return PixelFont(QStringLiteral("Tahoma"), pixels); }
 
@@ -88,7 +99,7 @@ Edit* NewLoginRow(Panel* row, QLabel*& label, const char* labelName, const QStri
   edit->setFont(Tahoma(37));
   edit->SetFrameWidth(2);
   edit->SetFrameColor(ColorFromBgr(kHeaderColor));
-  edit->SetFrameHotColor(QColor(192, 192, 192));
+  edit->SetFrameHotColor(kSilver);
   layout->addWidget(edit, 1);
   return edit;
 }
@@ -160,9 +171,9 @@ void TfrmMessage::BuildHeader() {
   lblLocale->setAlignment(Qt::AlignCenter);
   lblLocale->setFont(Tahoma(37));
   lblLocale->setToolTip(QStringLiteral("Текущая раскладка"));
-  FillBackground(lblLocale, Qt::gray);
+  FillBackground(lblLocale, kClGray);
   QPalette palette = lblLocale->palette();
-  palette.setColor(QPalette::WindowText, QColor(255, 255, 225));
+  palette.setColor(QPalette::WindowText, kClInfoBk);
   lblLocale->setPalette(palette);
   layout->addWidget(lblLocale);
 
@@ -178,7 +189,7 @@ void TfrmMessage::BuildErrorPage() {
   FillBackground(tsError, Qt::white);
   auto* layout = new QVBoxLayout(tsError);
   layout->setContentsMargins(20, 20, 20, 20);
-  lblError = Named(new QLabel(tsError), "lblError");
+  lblError = Named(new LinesLabel(tsError), "lblError");
   lblError->setWordWrap(true);
   lblError->setAlignment(Qt::AlignCenter);
   lblError->setFont(Tahoma(24));
@@ -197,7 +208,9 @@ void TfrmMessage::BuildLoginPage() {
   pnlPassword = NewPanel(tsLogin, "pnlPassword", 0xFFFFFF);
   edtPassword = NewLoginRow(pnlPassword, lblPassword, "lblPassword", QStringLiteral("Пароль"), "edtPassword");
   edtPassword->setEchoMode(QLineEdit::Password);
-  edtPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+  auto* starStyle = new PasswordStarStyle();
+  starStyle->setParent(edtPassword);
+  edtPassword->setStyle(starStyle);
   layout->addWidget(pnlPassword);
   layout->addStretch(1);
   pnlEnter = NewPanel(tsLogin, "pnlEnter", kConfirmColor);
@@ -216,8 +229,9 @@ void TfrmMessage::BuildButtonPage() {
   FillBackground(tsButton, Qt::white);
   auto* layout = new QVBoxLayout(tsButton);
   layout->setContentsMargins(30, 30, 30, 30);
-  layout->setSpacing(20);
-  lblMessage = Named(new QLabel(tsButton), "lblMessage");
+  // The label's bottom margin and the holder's top margin lie one after the other.
+  layout->setSpacing(20 + 30);
+  lblMessage = Named(new LinesLabel(tsButton), "lblMessage");
   lblMessage->setWordWrap(true);
   lblMessage->setAlignment(Qt::AlignCenter);
   lblMessage->setFont(Tahoma(24));

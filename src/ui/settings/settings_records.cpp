@@ -7,7 +7,7 @@
 #include "platform/widgets/toggle_button.h"
 #include "records/client_settings.h"
 #include "ui/main_window/main_window.h"
-#include "ui/settings/mo_record_lookup.h"
+#include "records/record_lookup.h"
 #include "ui/settings/obrab_page.h"
 #include "ui/settings/settings_page.h"
 

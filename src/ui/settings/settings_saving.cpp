@@ -9,7 +9,8 @@
 #include "ui/main_window/client_app.h"
 #include "ui/main_window/main_window.h"
 #include "ui/message_window/message_window.h"
-#include "ui/settings/mo_record_lookup.h"
+#include "records/record_lookup.h"
+#include "ui/settings/reporting_year.h"
 #include "ui/settings/settings_page.h"
 #include "ui/settings/settings_records.h"
 
@@ -33,7 +34,9 @@ void SaveSettingsPage() {
   TfrmMain& f = *frmMain;
   const bool written = Written([&f] {
     const std::unique_ptr<TSQLRemaining> remaining = PrepareRemaining(*f.settingsPage);
-    WriteMOOption(OptionCurrentYear, f.settingsPage->cbbCurrentYear->ItemIndex());
+    const int year = f.settingsPage->cbbCurrentYear->ItemIndex();
+    WriteMOOption(OptionCurrentYear, year);
+    ShowStoredYear(year);
     WriteRemaining(*remaining);
   });
   if (!written) return;

@@ -116,9 +116,10 @@ void ToggleSortMenu() {
   SpeedButton* btnSort = frmMain->btnSort;
   const bool showing = AlphaBlendValue(menu) == 0;
   SetButtonPressed(btnSort, showing);
-  // Counted from the main window's left edge, wherever the window stands.
+  // The button's left edge inside the command bar, counted from the main window's left edge
+  // wherever the window stands.
   const QRect window = frmMain->geometry();
-  const int left = window.x() + btnSort->mapTo(frmMain, QPoint(0, 0)).x() + btnSort->width() / 2 - menu->width() / 2 + 5;
+  const int left = window.x() + btnSort->x() + btnSort->width() / 2 - menu->width() / 2 + 5;
   const int hiddenTop = window.y() + kHiddenOffset;
   const int shownTop = window.y() + kShownOffset;
   menu->move(left, menu->y() == hiddenTop || menu->y() == shownTop ? menu->y() : hiddenTop);

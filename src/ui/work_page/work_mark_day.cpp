@@ -4,7 +4,7 @@
 #include "platform/format/date_codec.h"
 #include "records/client_settings.h"
 #include "records/record_types.h"
-#include "ui/settings/mo_record_lookup.h"
+#include "records/record_lookup.h"
 
 namespace {
 

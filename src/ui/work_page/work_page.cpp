@@ -9,7 +9,7 @@
 #include "platform/widgets/panel.h"
 #include "platform/widgets/speed_button.h"
 #include "ui/message_window/message_window.h"
-#include "ui/settings/mo_record_lookup.h"
+#include "records/record_lookup.h"
 #include "ui/work_page/work_mark_day.h"
 #include "ui/work_page/work_marks.h"
 

@@ -19,6 +19,7 @@
 #include "ui/case_edit/case_editing.h"
 #include "ui/case_edit/case_saving.h"
 #include "ui/case_edit/case_validation.h"
+#include "window_test_main.h"
 
 namespace {
 
@@ -512,5 +513,5 @@ void CasePagesTest::requiredControlsGetTheirBackground() {
   QCOMPARE(ColorToBgr(pages->mComment->FrameHotColor()), NeutralFrameColor);
 }
 
-QTEST_MAIN(CasePagesTest)
+WINDOW_TEST_MAIN(CasePagesTest)
 #include "case_pages_test.moc"

@@ -40,6 +40,7 @@
 #include "ui/case_list/case_list_page.h"
 #include "ui/main_window/client_app.h"
 #include "ui/main_window/main_window.h"
+#include "window_test_main.h"
 
 namespace {
 
@@ -109,15 +110,15 @@ std::vector<TSQLRecs> StoredCases(const QString& fam) {
   if (!table) return cases;
   for (int row = 1; row <= table->RowCount(); ++row) {
     TSQLRecs r;
-    Connection().RestClient->Retrieve(table->GetAsInt64(row, 0), r);
-    cases.push_back(r);
+    if (Connection().RestClient->Retrieve(table->GetAsInt64(row, 0), r)) cases.push_back(r);
   }
   return cases;
 }
 
+// The stored case; ID 0 when the server has none.
 TSQLRecs Stored(qint64 id) {
   TSQLRecs r;
-  Connection().RestClient->Retrieve(id, r);
+  static_cast<void>(Connection().RestClient->Retrieve(id, r));
   return r;
 }
 
@@ -804,5 +805,5 @@ void CaseWorkflowTest::failedUpdateKeepsThePages() {
   QVERIFY(StoredCases(fam).empty());
 }
 
-QTEST_MAIN(CaseWorkflowTest)
+WINDOW_TEST_MAIN(CaseWorkflowTest)
 #include "case_workflow_test.moc"

@@ -13,6 +13,7 @@
 #include "ui/main_window/main_window.h"
 #include "ui/sort_menu/sort_menu.h"
 #include "utility/animations.h"
+#include "window_test_main.h"
 
 namespace {
 
@@ -73,5 +74,5 @@ class CaseListScreenshots : public QObject {
   }
 };
 
-QTEST_MAIN(CaseListScreenshots)
+WINDOW_TEST_MAIN(CaseListScreenshots)
 #include "case_list_screenshots_test.moc"

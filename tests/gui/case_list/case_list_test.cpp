@@ -30,6 +30,7 @@
 #include "ui/sort_menu/sort_menu.h"
 #include "utility/animations.h"
 #include "utility/resources.h"
+#include "window_test_main.h"
 
 namespace {
 
@@ -596,8 +597,11 @@ void CaseListTest::sortMenu() {
     QTRY_COMPARE(AlphaBlendValue(menu), quint8(255));
     const QRect window = frmMain->geometry();
     QTRY_COMPARE(menu->y(), window.y() + 128);
-    QCOMPARE(menu->x(), window.x() + frmMain->btnSort->mapTo(frmMain, QPoint(0, 0)).x() +
-                            frmMain->btnSort->width() / 2 - menu->width() / 2 + 5);
+    // btnSort stands at 682 in the command bar, 186 wide with its caption and 54 without; the
+    // menu's client area is 241 wide inside a border of 4.
+    const int sortWidth = frmMain->btnSort->width();
+    QVERIFY(sortWidth == 186 || sortWidth == 54);
+    QCOMPARE(menu->x() - window.x(), 682 + sortWidth / 2 - (241 + 2 * 4) / 2 + 5);
     QTest::mouseClick(menu->OrderButton(tag), Qt::LeftButton);
     QVERIFY(!frmMain->btnSort->Down());
     QTRY_COMPARE(AlphaBlendValue(menu), quint8(0));
@@ -643,5 +647,5 @@ void CaseListTest::sortMenuHidesWhenTheMouseLeavesIt() {
   QTRY_VERIFY(!menu->isVisible());
 }
 
-QTEST_MAIN(CaseListTest)
+WINDOW_TEST_MAIN(CaseListTest)
 #include "case_list_test.moc"

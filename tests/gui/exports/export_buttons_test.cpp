@@ -19,6 +19,7 @@
 #include "ui/main_window/main_window.h"
 #include "ui/period_frame/period_frame.h"
 #include "ui/report_pages/report_pages.h"
+#include "window_test_main.h"
 
 namespace {
 
@@ -110,5 +111,5 @@ void ExportButtonsTest::breakdownAndListButtonsOpenTheirWorkbooks() {
   for (int row = 3; row < total; ++row) QCOMPARE(places.Value(row, 1), counts.Value(row, 1));
 }
 
-QTEST_MAIN(ExportButtonsTest)
+WINDOW_TEST_MAIN(ExportButtonsTest)
 #include "export_buttons_test.moc"

@@ -15,6 +15,7 @@
 #include "ui/message_window/message_window.h"
 #include "records/connection.h"
 #include "platform/widgets/edit.h"
+#include "window_test_main.h"
 
 namespace {
 
@@ -102,5 +103,5 @@ class FrameScreenshotsTest : public QObject {
   }
 };
 
-QTEST_MAIN(FrameScreenshotsTest)
+WINDOW_TEST_MAIN(FrameScreenshotsTest)
 #include "frame_screenshots_test.moc"

@@ -27,6 +27,7 @@
 #include "ui/report_pages/report_pages.h"
 #include "ui/settings/settings_page.h"
 #include "utility/animations.h"
+#include "window_test_main.h"
 
 namespace {
 
@@ -75,9 +76,8 @@ void MainWindowTest::creation() {
   QCOMPARE(settings.value(QStringLiteral("i18n/") + QFileInfo(QCoreApplication::applicationFilePath()).fileName().toLower()),
            QVariant(QStringLiteral("ru")));
   const QStringList years = f.settingsPage->cbbCurrentYear->Items();
-  QCOMPARE(years.size(), 11);
   QCOMPARE(years.first(), QStringLiteral("Все года"));
-  QCOMPARE(years.last(), QStringLiteral("2024"));
+  QCOMPARE(years.value(1), QStringLiteral("2015"));
   const QStringList help = f.lblHelp->text().split(QStringLiteral("\n\r"));
   QCOMPARE(help.size(), 22);
   QCOMPARE(help[6], QStringLiteral("  Esc - отмена, скрыть меню и поиск"));
@@ -298,7 +298,7 @@ void MainWindowTest::titleAndYear_data() {
   QTest::newRow("2024") << "10" << 10 << "Орвиста v1.97, 2024 год";
   QTest::newRow("2015") << "1" << 1 << "Орвиста v1.97, 2015 год";
   QTest::newRow("no number") << "abc" << 0 << "Орвиста v1.97, Все года";
-  QTest::newRow("beyond the list") << "11" << 0 << "Орвиста v1.97, Все года";
+  QTest::newRow("beyond the list") << "100" << 0 << "Орвиста v1.97, Все года";
   QTest::newRow("negative") << "-1" << 0 << "Орвиста v1.97, Все года";
 }
 
@@ -363,5 +363,5 @@ void MainWindowTest::screens() {
   QVERIFY(MenuShown());
 }
 
-QTEST_MAIN(MainWindowTest)
+WINDOW_TEST_MAIN(MainWindowTest)
 #include "main_window_test.moc"

@@ -13,6 +13,7 @@
 #include "records/connection.h"
 #include "ui/message_window/message_window.h"
 #include "utility/animations.h"
+#include "window_test_main.h"
 
 Q_DECLARE_METATYPE(TMsgType)
 
@@ -253,5 +254,5 @@ void MessageWindowTest::aSecondEnterDoesNotLogInTwice() {
   QDir::setCurrent(previous);
 }
 
-QTEST_MAIN(MessageWindowTest)
+WINDOW_TEST_MAIN(MessageWindowTest)
 #include "message_window_test.moc"

@@ -27,6 +27,7 @@
 #include "ui/period_frame/period_frame.h"
 #include "ui/report_pages/report_pages.h"
 #include "ui/report_pages/report_running.h"
+#include "window_test_main.h"
 
 namespace {
 
@@ -345,5 +346,5 @@ void ReportPagesTest::screenshots() {
   QVERIFY(QFileInfo(statistics).size() > 0 && QFileInfo(exports).size() > 0);
 }
 
-QTEST_MAIN(ReportPagesTest)
+WINDOW_TEST_MAIN(ReportPagesTest)
 #include "report_pages_test.moc"

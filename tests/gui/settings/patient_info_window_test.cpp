@@ -17,6 +17,7 @@
 #include "ui/case_list/case_list_page.h"
 #include "ui/main_window/main_window.h"
 #include "ui/patient_info/patient_info_page.h"
+#include "window_test_main.h"
 
 namespace {
 
@@ -111,5 +112,5 @@ class PatientInfoWindowTest : public QObject {
   }
 };
 
-QTEST_MAIN(PatientInfoWindowTest)
+WINDOW_TEST_MAIN(PatientInfoWindowTest)
 #include "patient_info_window_test.moc"

@@ -177,7 +177,7 @@ TEST_F(SettingsRecordsTest, KemOtherThanTheCapitalYesLoadsAsNo) {
     SCOPED_TRACE(kem.toStdString());
     Admin();
     for (const auto& row : Rows(QStringLiteral("SELECT ID FROM Obrab WHERE MO = ") + QString::number(mo_))) {
-      Client().Delete(ObrabTable(), row[0].toLongLong());
+      ASSERT_TRUE(Client().Delete(ObrabTable(), row[0].toLongLong()));
     }
     TSQLObrab obrab;
     obrab.MO = static_cast<qint32>(mo_);

@@ -26,6 +26,7 @@
 #include "ui/settings/settings_page.h"
 #include "ui/work_page/work_mark_day.h"
 #include "ui/work_page/work_page.h"
+#include "window_test_main.h"
 
 class SettingsWindowTest : public QObject {
   Q_OBJECT
@@ -203,5 +204,5 @@ class SettingsWindowTest : public QObject {
   }
 };
 
-QTEST_MAIN(SettingsWindowTest)
+WINDOW_TEST_MAIN(SettingsWindowTest)
 #include "settings_window_test.moc"

@@ -15,6 +15,7 @@
 #include "records/connection.h"
 #include "records/record_types.h"
 #include "records/server_options.h"
+#include "window_test_main.h"
 
 namespace {
 
@@ -147,12 +148,13 @@ void StartupTest::waysOfEnding_data() {
 
   const QString login = QStringLiteral("face tsLogin|Авторизация|");
   const QString ended = QStringLiteral("ended 0");
+  const QString failed = QStringLiteral("ended 1");
   QTest::newRow("closed port") << "closed" << "" << "" << "esc"
-                               << QStringList{"face tsError|Ошибка!|" + kNoResponse, ended} << 0;
+                               << QStringList{"face tsError|Ошибка!|" + kNoResponse, failed} << 0;
   QTest::newRow("version 1.98") << "version" << "1.98" << "" << "esc"
-                                << QStringList{"face tsError|Внимание|" + kOutdated + "1.98", ended} << 0;
+                                << QStringList{"face tsError|Внимание|" + kOutdated + "1.98", failed} << 0;
   QTest::newRow("version abc") << "version" << "abc" << "" << "esc"
-                               << QStringList{"face tsError|Внимание|" + kOutdated + "abc", ended} << 0;
+                               << QStringList{"face tsError|Внимание|" + kOutdated + "abc", failed} << 0;
   QTest::newRow("version 1.97") << "version" << "1.97" << "" << "esc" << QStringList{login, ended} << 0;
   for (const char* locale : {"ru_RU.UTF-8", "C"}) {
     for (const char* version : {"1.8", "1,8"}) {
@@ -163,7 +165,7 @@ void StartupTest::waysOfEnding_data() {
   QTest::newRow("wrong password") << "demo" << "" << "" << "login:гб1:wrong"
                                   << QStringList{login, "refused none", ended} << 1;
   QTest::newRow("refused name") << "demo" << "" << "" << "login:дзо:dzo2024"
-                                << QStringList{login, "refused Admin", ended} << 0;
+                                << QStringList{login, "refused none", ended} << 0;
   QTest::newRow("Esc on the login face") << "demo" << "" << "" << "esc" << QStringList{login, ended} << 0;
   QTest::newRow("close button on the login face") << "demo" << "" << "" << "close" << QStringList{login, ended} << 0;
   QTest::newRow("demo login in lower case") << "demo" << "" << "" << "login:гб1:gb1pass"
@@ -187,7 +189,7 @@ void StartupTest::waysOfEnding() {
 
   int exitCode = -1;
   QCOMPARE(run.Run(script, &exitCode), lines);
-  QCOMPARE(exitCode, 0);
+  QCOMPARE(QStringLiteral("ended %1").arg(exitCode), lines.last());
   QCOMPARE(run.Config(), ConfigFileContent(host, QString::number(port), moId));
 }
 
@@ -250,10 +252,10 @@ void StartupTest::anErrorWhileTheMainWindowIsPrepared() {
   QCOMPARE(lines.size(), 3);
   QCOMPARE(lines[0], QStringLiteral("face tsLogin|Авторизация|"));
   QVERIFY2(lines[1].startsWith(QStringLiteral("face tsError|Ошибка!|")), qPrintable(lines[1]));
-  QCOMPARE(lines[2], QStringLiteral("ended 0"));
-  QCOMPARE(exitCode, 0);
+  QCOMPARE(lines[2], QStringLiteral("ended 1"));
+  QCOMPARE(exitCode, 1);
   QCOMPARE(run.Config(), ConfigFileContent(host, QString::number(versionServer_->Port()), int(moId)));
 }
 
-QTEST_MAIN(StartupTest)
+WINDOW_TEST_MAIN(StartupTest)
 #include "startup_test.moc"

@@ -4,6 +4,7 @@
 
 #include "platform/widgets/panel.h"
 #include "utility/animations.h"
+#include "window_test_main.h"
 
 namespace {
 
@@ -206,5 +207,5 @@ void AnimationsTest::deletingTheTargetEndsItsTween() {
   QVERIFY(!called);
 }
 
-QTEST_MAIN(AnimationsTest)
+WINDOW_TEST_MAIN(AnimationsTest)
 #include "animations_test.moc"

@@ -5,6 +5,7 @@
 #include "platform/format/format_settings.h"
 #include "platform/widgets/date_time_edit.h"
 #include "utility/form_helpers.h"
+#include "window_test_main.h"
 
 namespace {
 
@@ -122,5 +123,5 @@ void FormHelpersTest::setDateOrClear() {
   if (value != 0) QCOMPARE(edit.EditType(), DateTimeEditType::Date);
 }
 
-QTEST_MAIN(FormHelpersTest)
+WINDOW_TEST_MAIN(FormHelpersTest)
 #include "form_helpers_test.moc"

@@ -6,6 +6,7 @@
 #include "platform/widgets/panel.h"
 #include "utility/animations.h"
 #include "utility/gray_out.h"
+#include "window_test_main.h"
 
 namespace {
 
@@ -97,5 +98,5 @@ void GrayOutTest::mouseOutsideUsesStrictComparisons() {
   QCOMPARE(IsMouseOutside(menu), outside);
 }
 
-QTEST_MAIN(GrayOutTest)
+WINDOW_TEST_MAIN(GrayOutTest)
 #include "gray_out_test.moc"

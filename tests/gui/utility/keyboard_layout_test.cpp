@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "utility/keyboard_layout.h"
+#include "window_test_main.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
@@ -92,5 +93,5 @@ void KeyboardLayoutTest::keymapWithoutTheLayoutStaysAsItIs() {
   QCOMPARE(caption, QStringLiteral("РУ"));
 }
 
-QTEST_MAIN(KeyboardLayoutTest)
+WINDOW_TEST_MAIN(KeyboardLayoutTest)
 #include "keyboard_layout_test.moc"

@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include "utility/shell_open.h"
+#include "window_test_main.h"
 
 namespace {
 
@@ -139,5 +140,5 @@ void ShellOpenTest::relativeNameIsTakenFromTheWorkingFolder() {
   QCOMPARE(desktop_->TakeOpened(), Encoded(workbook));
 }
 
-QTEST_MAIN(ShellOpenTest)
+WINDOW_TEST_MAIN(ShellOpenTest)
 #include "shell_open_test.moc"

@@ -21,6 +21,7 @@
 #include "platform/widgets/toggle_button.h"
 #include "utility/form_helpers.h"
 #include "utility/resources.h"
+#include "window_test_main.h"
 
 namespace {
 
@@ -339,6 +340,7 @@ void ControlsDemoTest::photographTheDemoWindow() {
 }
 
 int main(int argc, char** argv) {
+  UseOwnPlatform();
   ClientApplication app(argc, argv);
   ControlsDemoTest test;
   return QTest::qExec(&test, argc, argv);

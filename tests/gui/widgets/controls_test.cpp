@@ -23,6 +23,7 @@
 #include "platform/widgets/speed_button.h"
 #include "platform/widgets/toggle_button.h"
 #include "utility/key_filters.h"
+#include "window_test_main.h"
 
 namespace {
 
@@ -754,6 +755,7 @@ void ControlsTest::errorsOfEventHandlersAreShown() {
 }
 
 int main(int argc, char** argv) {
+  UseOwnPlatform();
   ClientApplication app(argc, argv);
   ControlsTest test;
   return QTest::qExec(&test, argc, argv);

@@ -30,7 +30,9 @@ void ConnectedTest::SetUp() {
 void ConnectedTest::TearDown() {
   if (Connection().RestClient && !created_.empty()) {
     TSQLRestClientURI& admin = Admin();
-    for (auto it = created_.rbegin(); it != created_.rend(); ++it) admin.Delete(*it->first, it->second);
+    for (auto it = created_.rbegin(); it != created_.rend(); ++it) {
+      EXPECT_TRUE(admin.Delete(*it->first, it->second)) << "clean-up of " << it->second;
+    }
   }
   created_.clear();
   FreeClientObjects();

@@ -41,13 +41,13 @@ const std::vector<Operation>& Operations() {
        [](TSQLRestClientURI& c) {
          TSQLMO mo;
          mo.ID = 3;
-         return !c.Retrieve(3, mo) && mo.ID == 0;
+         return c.Retrieve(3, mo).Failed() && mo.ID == 0;
        },
        true},
       {"Retrieve by condition",
        [](TSQLRestClientURI& c) {
          TSQLOptions option;
-         return !c.Retrieve(QStringLiteral("Name = ?"), {QStringLiteral("version")}, option) && option.ID == 0;
+         return c.Retrieve(QStringLiteral("Name = ?"), {QStringLiteral("version")}, option).Failed() && option.ID == 0;
        },
        true},
       {"Add",
@@ -70,8 +70,9 @@ const std::vector<Operation>& Operations() {
          TSQLRestBatch batch(c, OptionsTable(), 10);
          batch.Delete(5);
          std::vector<qint64> results;
-         c.BatchSend(batch, &results);
-         return results.empty();  // no command's result could be read
+         // The status is not what fails here: the commands' results cannot be read.
+         static_cast<void>(c.BatchSend(batch, &results));
+         return results.empty();
        },
        true},
   };

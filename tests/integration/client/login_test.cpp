@@ -40,7 +40,6 @@ TEST_F(LoginTest, TheLoginRule) {
   for (const QString& refused : {RefusedLoginDZO, RefusedLoginRPN}) EnsureUserWithMO(refused, QStringLiteral("PASS3"));
   Client().SessionClose();
 
-  const QString admin = Connection().AdminName;
   struct Case {
     const char* name;
     QString userName;
@@ -51,10 +50,11 @@ TEST_F(LoginTest, TheLoginRule) {
   };
   const std::vector<Case> cases{
       {"success", user, QStringLiteral("PASS1"), true, user, mo},
-      {"no such user", moWithoutUser, QStringLiteral("PASS1"), false, admin, 0},
-      {"no MO with that login", userWithoutMO, QStringLiteral("PASS2"), false, admin, 0},
-      {"ДЗО after both look-ups", RefusedLoginDZO, QStringLiteral("PASS3"), false, admin, 0},
-      {"РПН after both look-ups", RefusedLoginRPN, QStringLiteral("PASS3"), false, admin, 0},
+      // A refusal closes the administrator's session it looked up with.
+      {"no such user", moWithoutUser, QStringLiteral("PASS1"), false, std::nullopt, 0},
+      {"no MO with that login", userWithoutMO, QStringLiteral("PASS2"), false, std::nullopt, 0},
+      {"ДЗО after both look-ups", RefusedLoginDZO, QStringLiteral("PASS3"), false, std::nullopt, 0},
+      {"РПН after both look-ups", RefusedLoginRPN, QStringLiteral("PASS3"), false, std::nullopt, 0},
       {"wrong password", user, QStringLiteral("PASS2"), false, std::nullopt, mo},
       {"a second attempt after a refusal", user, QStringLiteral("PASS1"), true, user, mo},
   };

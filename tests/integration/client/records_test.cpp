@@ -65,12 +65,13 @@ TEST_F(RecordsTest, ACaseIsAddedReadChangedAndDeleted) {
   EXPECT_EQ(found.Created, stored.Created);
   EXPECT_GE(found.Modified, stored.Modified);
 
-  Client().CallBack(HttpMethod::Delete, "blob", id, RecsTable());
+  // Our server offers no "blob" method; its answer does not matter, the deletion does.
+  static_cast<void>(Client().CallBack(HttpMethod::Delete, "blob", id, RecsTable()));
   EXPECT_TRUE(Client().Delete(RecsTable(), id));
   TSQLRecs gone;
-  EXPECT_FALSE(Client().Retrieve(id, gone));
+  EXPECT_EQ(Client().Retrieve(id, gone).Outcome, RetrieveOutcome::NotFound);
   EXPECT_EQ(gone.ID, 0);
-  EXPECT_FALSE(Client().Retrieve(QStringLiteral("MO = ?"), {mo}, gone));
+  EXPECT_EQ(Client().Retrieve(QStringLiteral("MO = ?"), {mo}, gone).Outcome, RetrieveOutcome::NotFound);
 }
 
 TEST_F(RecordsTest, SqlExecutionIsTheAdministrators) {

@@ -2,8 +2,6 @@
 // could be read two ways. Everything runs on loopback addresses; the attackers connect from
 // 127.0.0.2 where the per-address limit is the point.
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -16,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "raw_connection.h"
 #include "server_test_support.h"
 
 namespace {
@@ -24,49 +23,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kMaxConnections = 64;
 constexpr int kPerAddress = 40;
-
-// A TCP connection to the server from `source`, or -1.
-int Connect(int port, const char* source = "127.0.0.1") {
-  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in local{};
-  local.sin_family = AF_INET;
-  inet_pton(AF_INET, source, &local.sin_addr);
-  sockaddr_in server{};
-  server.sin_family = AF_INET;
-  server.sin_port = htons(static_cast<uint16_t>(port));
-  inet_pton(AF_INET, "127.0.0.1", &server.sin_addr);
-  if (bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
-      connect(fd, reinterpret_cast<sockaddr*>(&server), sizeof server) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
-
-bool SendText(int fd, const std::string& text) {
-  return send(fd, text.data(), text.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(text.size());
-}
-
-// What the server sends until it closes the connection, waiting at most `limit`.
-// `closed` tells whether it did close.
-std::string ReadUntilClosed(int fd, std::chrono::milliseconds limit, bool* closed = nullptr) {
-  std::string received;
-  const auto end = Clock::now() + limit;
-  if (closed) *closed = false;
-  while (Clock::now() < end) {
-    pollfd descriptor{fd, POLLIN, 0};
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
-    if (poll(&descriptor, 1, static_cast<int>(std::max<int64_t>(left.count(), 1))) <= 0) continue;
-    char buffer[4096];
-    const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
-    if (n <= 0) {
-      if (closed) *closed = true;
-      break;
-    }
-    received.append(buffer, static_cast<size_t>(n));
-  }
-  return received;
-}
 
 // Sends one request on a new connection from 127.0.0.1 and returns the answer, waiting a
 // generous while.

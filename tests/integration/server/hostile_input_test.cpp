@@ -51,6 +51,52 @@ TEST_F(Nesting, BodiesAndBatchRowsAreRefusedBeyondTheBound) {
   EXPECT_EQ(ParseRows(stored.Body), (std::vector<Row>{{{"n", "3"}}})) << "the values at the bound were kept";
 }
 
+class HostileValues : public ServerTest {};
+
+// Texts that are no UTF-8 or hold NUL, whole numbers beyond 64 bits and forced IDs below 1: each
+// is refused wherever a record travels, nothing is stored, and the lists stay JSON.
+TEST_F(HostileValues, AreRefusedInBodiesAndBatchRows) {
+  auto admin = Admin();
+  const int64_t row = AddedId(admin->Call("POST", "root/Options", "{\"MO\":0,\"Name\":\"kept\"}"));
+  ASSERT_NE(row, 0);
+  struct Case {
+    const char* what;
+    std::string member;  // "Name":... as sent
+  };
+  const Case cases[] = {
+      {"bytes FF FE", "\"Name\":\"a\xFF\xFE\""},
+      {"overlong C0 AF", "\"Name\":\"\xC0\xAF\""},
+      {"overlong E0 80 AF", "\"Name\":\"\xE0\x80\xAF\""},
+      {"an encoded surrogate", "\"Name\":\"\xED\xA0\x80\""},
+      {"a cut sequence", "\"Name\":\"\xD0\""},
+      {"an escaped NUL", "\"Name\":\"a\\u0000b\""},
+      {"a lone escaped surrogate", "\"Name\":\"\\udc00\""},
+      {"2^63", "\"MO\":9223372036854775808"},
+      {"-2^63 - 1", "\"MO\":-9223372036854775809"},
+      {"2^64", "\"MO\":18446744073709551616"},
+  };
+  for (const Case& c : cases) {
+    const std::string record = "{" + c.member + "}";
+    const std::pair<std::string, ProtocolTestClient::Answer> answers[] = {
+        {"POST", admin->Call("POST", "root/Options", record)},
+        {"PUT", admin->Call("PUT", "root/Options/" + std::to_string(row), record)},
+        {"batch POST", admin->Call("PUT", "root/Batch", "[\"POST@Options\"," + record + "]")},
+        {"batch PUT", admin->Call("PUT", "root/Options/Batch", "{\"Options\":[\"PUT\",{\"RowID\":" +
+                                                               std::to_string(row) + "," + c.member + "}]}")},
+    };
+    for (const auto& [where, answer] : answers) EXPECT_EQ(answer.Status, 400) << c.what << ", " << where << ": " << answer.Body;
+  }
+  for (const char* id : {"0", "-5"}) {
+    EXPECT_EQ(admin->Call("POST", "root/Options", std::string("{\"ID\":") + id + ",\"Name\":\"x\"}").Status, 400) << id;
+    EXPECT_EQ(admin->Call("PUT", "root/Batch", std::string("[\"POST@Options\",{\"RowID\":") + id + "}]").Status, 400) << id;
+  }
+  const auto stored = admin->Call("GET", "root", "select ID, MO, Name from Options");
+  EXPECT_EQ(ParseRows(stored.Body), (std::vector<Row>{{{"ID", std::to_string(row)}, {"MO", "0"}, {"Name", "\"kept\""}}}))
+      << "nothing stored, nothing changed";
+  EXPECT_EQ(admin->Call("POST", "root/Options", "{\"MO\":9223372036854775807,\"Name\":\"Д\\u0001\\ud83d\\ude00\"}").Status,
+            201) << "the bounds themselves are stored";
+}
+
 class ForcedIds : public ServerTest {};
 
 TEST_F(ForcedIds, IdsFrom2To53AreRefusedAndTheTableKeepsTakingAdds) {

@@ -73,6 +73,39 @@ TEST_F(MOScope, AUserWritesOnlyTheRowsOfItsMO) {
   }
 }
 
+// A body naming a column twice could pass the MO check with one value and store the other.
+TEST_F(MOScope, ABodyNamingAColumnTwiceIsRefusedAndStoresNothing) {
+  for (const std::string table : kTables) {
+    const int64_t own = AddRow(table, ownMO_);
+    const std::string ownId = std::to_string(own);
+    const std::string ownMO = std::to_string(ownMO_);
+    const std::string otherMO = std::to_string(otherMO_);
+    const Request cases[] = {
+        {"change, MO twice", "PUT", Url(table, own), "{\"MO\":" + ownMO + ",\"MO\":" + otherMO + "}", 400},
+        {"change, MO then mo", "PUT", Url(table, own), "{\"MO\":" + ownMO + ",\"mo\":" + otherMO + "}", 400},
+        {"change, mo then Mo", "PUT", Url(table, own), "{\"mo\":" + ownMO + ",\"Mo\":" + otherMO + "}", 400},
+        {"add, MO twice", "POST", "root/" + table, "{\"MO\":" + ownMO + ",\"MO\":" + otherMO + "}", 400},
+        {"add, ID twice", "POST", "root/" + table, "{\"ID\":900,\"RowID\":901,\"MO\":" + ownMO + "}", 400},
+        {"batch change row, MO twice", "PUT", "root/Batch",
+         "[\"PUT@" + table + "\",{\"RowID\":" + ownId + ",\"MO\":" + ownMO + ",\"MO\":" + otherMO + "}]", 400},
+        {"table batch change row, MO and mO", "PUT", "root/" + table + "/Batch",
+         "{\"" + table + "\":[\"PUT\",{\"RowID\":" + ownId + ",\"MO\":" + ownMO + ",\"mO\":" + otherMO + "}]}", 400},
+        {"batch add row, MO twice", "PUT", "root/Batch",
+         "[\"POST@" + table + "\",{\"MO\":" + ownMO + ",\"MO\":" + otherMO + "}]", 400},
+        {"batch row, RowID twice", "PUT", "root/Batch",
+         "[\"PUT@" + table + "\",{\"RowID\":" + ownId + ",\"ID\":" + ownId + ",\"MO\":" + ownMO + "}]", 400},
+    };
+    for (const Request& c : cases) {
+      const auto answer = user_->Call(c.method, c.url, c.body);
+      EXPECT_EQ(answer.Status, c.status) << table << ": " << c.what << ": " << answer.Body;
+    }
+    const auto rows = admin_->Call("GET", "root", "select ID, MO from " + table);
+    EXPECT_EQ(ParseRows(rows.Body), (std::vector<Row>{{{"ID", ownId}, {"MO", ownMO}}})) << table << ": nothing stored";
+    EXPECT_EQ(user_->Call("PUT", Url(table, own), MOField(ownMO_)).Status, 200) << table << ": a sound change";
+    EXPECT_EQ(admin_->Call("DELETE", Url(table, own)).Status, 200);
+  }
+}
+
 TEST_F(MOScope, AUserChangesNoMO) {
   const Row before = ParseObject(admin_->Call("GET", "root/MO/" + std::to_string(otherMO_)).Body);
   const Request cases[] = {

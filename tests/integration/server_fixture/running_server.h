@@ -34,6 +34,8 @@ class RunningServer {
   const std::string& LogPath() const { return logPath_; }
   // False when the object points at a server of the environment: Kill, Stop and Restart throw.
   bool IsOwnProcess() const { return !external_; }
+  // The server's process; -1 for an external server.
+  pid_t Pid() const { return pid_; }
 
   // SIGKILL, and waits for the process to end.
   void Kill();

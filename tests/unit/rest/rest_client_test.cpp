@@ -244,7 +244,8 @@ TEST_F(RestClientTest, RefusedLoginsLeaveNoSession) {
     EXPECT_FALSE(client.SetUser(QStringLiteral("Admin"), QStringLiteral("wrong")));
     EXPECT_FALSE(client.SessionOpened());
     server.ClearRequests();
-    client.ExecuteList(QStringLiteral("SELECT 1"));
+    // Only the request it sends is looked at.
+    static_cast<void>(client.ExecuteList(QStringLiteral("SELECT 1")));
     ASSERT_EQ(server.Requests().size(), 1u);
     EXPECT_EQ(server.Requests()[0].Url, "root");
   }
@@ -343,7 +344,8 @@ TEST_F(RestClientTest, RetrievalByConditionInlinesTheValues) {
   };
   TSQLOptions option;
   option.ID = 4;
-  EXPECT_FALSE(client_->Retrieve(QStringLiteral("Name = ? and MO = ?"), {QStringLiteral("it's"), 17}, option));
+  EXPECT_EQ(client_->Retrieve(QStringLiteral("Name = ? and MO = ?"), {QStringLiteral("it's"), 17}, option).Outcome,
+            RetrieveOutcome::NotFound);
   EXPECT_EQ(option.ID, 0);
   EXPECT_EQ(server_->RequestsTo("root").back().Body,
             "SELECT ID,MO,Name,Value FROM Options WHERE Name = :('it''s'): and MO = :(17): LIMIT 1");
@@ -354,6 +356,10 @@ TEST_F(RestClientTest, RetrievalByConditionInlinesTheValues) {
   EXPECT_TRUE(client_->Retrieve(QStringLiteral("Name = ?"), {QStringLiteral("version")}, option));
   EXPECT_EQ(option.ID, 8);
   EXPECT_EQ(option.Value, QStringLiteral("1,8"));
+
+  server_->Answer = [](const HttpRequest&) { return FakeServer::Status(400, R"({"errorCode":400})"); };
+  EXPECT_TRUE(client_->Retrieve(QStringLiteral("Name = ?"), {QStringLiteral("version")}, option).Failed());
+  EXPECT_EQ(option.ID, 0);
 
   const std::vector<std::pair<QString, QString>> sql{
       {QStringLiteral("MO = 1"), QStringLiteral("SELECT ID,Name FROM MestoUkusa WHERE MO = 1 LIMIT 1")},
@@ -368,12 +374,20 @@ TEST_F(RestClientTest, RetrievalByConditionInlinesTheValues) {
 
 TEST_F(RestClientTest, FailedRetrievalByIdLeavesIdZero) {
   ASSERT_TRUE(client_->SetUser(QStringLiteral("Admin"), QStringLiteral("quarlet")));
-  for (const HttpResponse& answer : {FakeServer::Status(404, R"({"errorCode":404,"errorText":"Not Found"})"),
-                                     FakeServer::Ok(R"({"ID":17,"Name":)"), FakeServer::Ok("[]")}) {
+  const std::vector<std::pair<HttpResponse, RetrieveOutcome>> answers{
+      {FakeServer::Status(404, R"({"errorCode":404,"errorText":"Not Found"})"), RetrieveOutcome::NotFound},
+      {FakeServer::Ok(R"({"ID":17,"Name":)"), RetrieveOutcome::Failed},
+      {FakeServer::Ok("[]"), RetrieveOutcome::Failed},
+      {FakeServer::Status(500, R"({"errorCode":500,"errorText":"Internal Server Error"})"), RetrieveOutcome::Failed},
+      {FakeServer::Status(405, R"({"errorCode":405,"errorText":"Method Not Allowed"})"), RetrieveOutcome::Failed},
+  };
+  for (const auto& [answer, outcome] : answers) {
     server_->Answer = [answer](const HttpRequest&) { return answer; };
     TSQLRecs recs;
     recs.ID = 17;
-    EXPECT_FALSE(client_->Retrieve(17, recs));
+    const RetrieveResult result = client_->Retrieve(17, recs);
+    EXPECT_FALSE(result);
+    EXPECT_EQ(result.Outcome, outcome) << answer.Status << " " << answer.Body;
     EXPECT_EQ(recs.ID, 0);
   }
 }
@@ -439,7 +453,8 @@ TEST_F(RestClientTest, KeepAlivePingsStopWithTheSessionAndNeverOverlapOtherCalls
   ASSERT_TRUE(client_->SetUser(QStringLiteral("Admin"), QStringLiteral("quarlet")));
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (server_->RequestsTo("root/CacheFlush/_ping_").size() < 5 && std::chrono::steady_clock::now() < deadline) {
-    client_->ExecuteList(QStringLiteral("SELECT 1"));
+    // Calls between the pings; their answers are not looked at.
+    static_cast<void>(client_->ExecuteList(QStringLiteral("SELECT 1")));
   }
   const auto pings = server_->RequestsTo("root/CacheFlush/_ping_");
   ASSERT_GE(pings.size(), 5u);

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "platform/xls/compound_file.h"
 #include "platform/xls/format_error.h"
+#include "xls_test_support.h"
 
 namespace {
 
@@ -11,31 +14,63 @@ xls::Bytes Pattern(size_t size, uint8_t seed) {
   return data;
 }
 
+void ExpectSameTree(const xls::CompoundFile& read, const xls::CompoundFile& written) {
+  std::map<std::u16string, xls::CompoundEntry> a = EntriesByPath(read), b = EntriesByPath(written);
+  ASSERT_EQ(a.size(), b.size());
+  for (const auto& [path, entry] : b) {
+    SCOPED_TRACE(std::string(path.begin(), path.end()));
+    ASSERT_TRUE(a.count(path));
+    const xls::CompoundEntry& found = a.at(path);
+    EXPECT_EQ(found.type, entry.type);
+    EXPECT_EQ(found.data, entry.data);
+    EXPECT_EQ(found.classId, entry.classId);
+    EXPECT_EQ(found.stateBits, entry.stateBits);
+    EXPECT_EQ(found.created, entry.created);
+    EXPECT_EQ(found.modified, entry.modified);
+  }
+  EXPECT_EQ(read.entries[0].classId, written.entries[0].classId);
+}
+
 // Streams in the mini stream, in sectors of their own, empty, and enough of them that the
 // directory takes several sectors.
 TEST(CompoundFile, WritesAndReadsStreamsOfEverySizeInBothSectorSizes) {
-  std::vector<xls::NamedStream> streams;
+  xls::CompoundFile tree;
   size_t sizes[] = {0, 1, 63, 64, 65, 4095, 4096, 4097, 100000};
   for (size_t i = 0; i < std::size(sizes); ++i)
-    streams.push_back({u"Stream" + std::u16string(1, char16_t(u'A' + i)), Pattern(sizes[i], uint8_t(i))});
-  for (int i = 0; i < 40; ++i) streams.push_back({u"Extra" + std::u16string(1, char16_t(u'a' + i)), Pattern(10 + i, 7)});
-  for (xls::SectorSize size : {xls::SectorSize::k512, xls::SectorSize::k4096}) {
-    std::vector<xls::NamedStream> read = xls::ReadCompoundFile(xls::WriteCompoundFile(streams, size));
-    ASSERT_EQ(read.size(), streams.size());
-    for (const xls::NamedStream& expected : streams) {
-      auto found = std::find_if(read.begin(), read.end(), [&](const auto& s) { return s.name == expected.name; });
-      ASSERT_NE(found, read.end());
-      EXPECT_EQ(found->data, expected.data);
-    }
+    tree.Add(0, u"Stream" + std::u16string(1, char16_t(u'A' + i)), xls::EntryType::kStream, Pattern(sizes[i], uint8_t(i)));
+  for (int i = 0; i < 40; ++i)
+    tree.Add(0, u"Extra" + std::u16string(1, char16_t(u'a' + i)), xls::EntryType::kStream, Pattern(10 + i, 7));
+  for (xls::SectorSize size : {xls::SectorSize::k512, xls::SectorSize::k4096})
+    ExpectSameTree(xls::ReadCompoundFile(xls::WriteCompoundFile(tree, size)), tree);
+}
+
+// Storages nested 300 deep, each with streams, class id, state bits and times of its own.
+TEST(CompoundFile, KeepsStoragesAtAnyDepth) {
+  xls::CompoundFile tree;
+  tree.entries[0].classId[0] = 0x20;
+  tree.Add(0, u"Workbook", xls::EntryType::kStream, Pattern(5000, 1));
+  uint32_t storage = 0;
+  for (int depth = 0; depth < 300; ++depth) {
+    storage = tree.Add(storage, u"Level" + std::u16string(1, char16_t(u'A' + depth % 26)), xls::EntryType::kStorage);
+    tree.entries[storage].classId[15] = uint8_t(depth);
+    tree.entries[storage].created = 0x01D0000000000000ull + depth;
+    tree.entries[storage].modified = 0x01D1000000000000ull + depth;
+    tree.entries[storage].stateBits = uint32_t(depth);
+    tree.Add(storage, u"dir", xls::EntryType::kStream, Pattern(100 + depth, uint8_t(depth)));
+    if (depth % 50 == 0) tree.Add(storage, u"Large", xls::EntryType::kStream, Pattern(9000, 5));
+    if (depth == 7) tree.Add(storage, u"Empty", xls::EntryType::kStorage);
   }
+  for (xls::SectorSize size : {xls::SectorSize::k512, xls::SectorSize::k4096})
+    ExpectSameTree(xls::ReadCompoundFile(xls::WriteCompoundFile(tree, size)), tree);
 }
 
 // More than 109 allocation sectors need the allocation index chain after the header.
 TEST(CompoundFile, LargeStreamUsesTheAllocationIndexChain) {
-  std::vector<xls::NamedStream> streams{{u"Workbook", Pattern(8 * 1024 * 1024, 3)}};
-  xls::Bytes file = xls::WriteCompoundFile(streams);
+  xls::CompoundFile tree;
+  tree.Add(0, u"Workbook", xls::EntryType::kStream, Pattern(8 * 1024 * 1024, 3));
+  xls::Bytes file = xls::WriteCompoundFile(tree);
   EXPECT_GT(xls::Get32(file.data() + 0x48), 0u);  // index sectors
-  EXPECT_EQ(xls::ReadCompoundFile(file).at(0).data, streams[0].data);
+  EXPECT_EQ(xls::ReadCompoundFile(file).entries.at(1).data, tree.entries[1].data);
 }
 
 TEST(CompoundFile, DirectoryNamesCompareByLengthThenCaseInsensitively) {

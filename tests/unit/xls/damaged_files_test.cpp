@@ -108,4 +108,18 @@ TEST(DamagedFiles, GiveAnErrorResultAndNeverCrash) {
   }
 }
 
+TEST(DamagedFiles, OlderFormatsAreRefusedWithAClearMessage) {
+  SavedFile biff5;
+  xls::Put16(&biff5.bytes[biff5.SectorOffset(0) + 4], 0x0500);
+  std::vector<uint8_t> biff4{0x09, 0x04, 0x06, 0x00, 0x00, 0x00, 0x10, 0x00, 0x00, 0x00, 0x0A, 0x00, 0x00, 0x00};
+  const std::pair<std::vector<uint8_t>, const char*> cases[] = {{biff5.bytes, "Excel 5.0/95"},
+                                                                {biff4, "Excel 2.1 to 4.0"}};
+  for (const auto& [bytes, named] : cases) {
+    xls::Workbook book;
+    EXPECT_EQ(book.Load(bytes), xls::kOpenBadContent);
+    EXPECT_NE(book.LastError().find(named), std::string::npos) << book.LastError();
+    EXPECT_NE(book.LastError().find("only Excel 97 and later"), std::string::npos) << book.LastError();
+  }
+}
+
 }  // namespace

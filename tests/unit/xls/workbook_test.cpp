@@ -216,13 +216,33 @@ TEST_F(WorkbookTest, RoundTripThroughOurReaderAndXlrd) {
   EXPECT_EQ(XlrdCell(second, 3001, 1)["value"].toString(), QString("строка 2999"));
 }
 
+// Unary plus leaves a text as it is, and a text that reads as a time is that time in
+// arithmetic; the saved results say so to readers that do not compute.
+TEST_F(WorkbookTest, FormulasOverTextsSaveTheResultsSpreadsheetProgramsCompute) {
+  Cell(30, 1).SetValue(std::string("Иванов"));
+  Cell(30, 2).SetValue(std::string("=+A30"));
+  Cell(31, 1).SetValue(std::string("15:43"));
+  Cell(31, 2).SetValue(std::string("=A31+0"));
+  const double time = (15 * 60 + 43) / 1440.0;
+  xls::Worksheet* again = SaveAndReopen("texts in formulas.xls");
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->Cells().Item(30, 2).Value(), xls::CellValue(std::string("Иванов")));
+  EXPECT_EQ(again->Cells().Item(31, 2).Value(), xls::CellValue(time));
+  QJsonObject xlrdSheet = ReadWithXlrd(file_)[0].toObject();
+  EXPECT_EQ(XlrdCell(xlrdSheet, 30, 2)["value"].toString(), QString("Иванов"));
+  EXPECT_DOUBLE_EQ(XlrdCell(xlrdSheet, 31, 2)["value"].toDouble(), time);
+  QJsonObject officeSheet = ReadWithLibreOffice(file_)["sheets"].toArray()[0].toObject();
+  EXPECT_EQ(XlrdCell(officeSheet, 30, 2)["text"].toString(), QString("Иванов"));
+  EXPECT_EQ(XlrdCell(officeSheet, 30, 2)["type"].toString(), QString("string"));
+}
+
 TEST_F(WorkbookTest, SavedFileOpensInBothSectorSizes) {
   Cell(4, 1).SetValue(std::string("Ёлкино"));
   std::vector<uint8_t> bytes = book_.Save();
-  std::vector<xls::NamedStream> streams = xls::ReadCompoundFile(bytes);
+  xls::CompoundFile tree = xls::ReadCompoundFile(bytes);
   for (xls::SectorSize size : {xls::SectorSize::k512, xls::SectorSize::k4096}) {
     xls::Workbook copy;
-    ASSERT_EQ(copy.Load(xls::WriteCompoundFile(streams, size)), xls::kOpenOk) << copy.LastError();
+    ASSERT_EQ(copy.Load(xls::WriteCompoundFile(tree, size)), xls::kOpenOk) << copy.LastError();
     EXPECT_EQ(copy.WorkSheets().Entries(1)->Cells().Item(4, 1).Value(), xls::CellValue(std::string("Ёлкино")));
   }
 }

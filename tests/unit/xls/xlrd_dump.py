@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Prints what python3-xlrd reads from a workbook as JSON: per sheet its name, merged areas,
-column widths and row heights, and every cell with its value and format."""
+column widths and row heights, and every cell with its value and format (and for a date its
+year, month, day, hour, minute and second in the workbook's date system)."""
 
 import json
 import sys
@@ -19,6 +20,12 @@ for sheet in book.sheets():
             fill = None
             if xf.background.fill_pattern == 1:
                 fill = book.colour_map.get(xf.background.pattern_colour_index)
+            date = None
+            if cell.ctype == xlrd.XL_CELL_DATE:
+                try:
+                    date = list(xlrd.xldate_as_tuple(cell.value, book.datemode))
+                except xlrd.xldate.XLDateError:
+                    pass
             cells.append({
                 'row': r + 1, 'column': c + 1, 'type': cell.ctype, 'value': cell.value,
                 'bold': bool(font.bold), 'wrap': bool(xf.alignment.text_wrapped),
@@ -28,6 +35,7 @@ for sheet in book.sheets():
                 'borders': [xf.border.left_line_style, xf.border.top_line_style,
                             xf.border.right_line_style, xf.border.bottom_line_style],
                 'format': book.format_map[xf.format_key].format_str,
+                'date': date,
             })
     result.append({
         'name': sheet.name,

@@ -1,17 +1,22 @@
 #pragma once
-// Helpers of the spreadsheet tests: the fixture workbook, a temporary folder and what
-// python3-xlrd reads from a file.
+// Helpers of the spreadsheet tests: the fixture workbook, the sample workbooks, a temporary
+// folder, the records of a workbook stream, and what python3-xlrd and LibreOffice read from a
+// file.
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "platform/xls/compound_file.h"
 #include "platform/xls/workbook.h"
 
 // The template-like workbook written by make_fixture.py.
 std::string FixtureFile();
+// A real workbook of the sample folder; fails the test when the folder or file is missing.
+std::string SampleFile(const std::string& name);
 // Reads a whole file.
 std::vector<uint8_t> ReadBytes(const std::string& fileName);
 
@@ -19,6 +24,24 @@ std::vector<uint8_t> ReadBytes(const std::string& fileName);
 QJsonArray ReadWithXlrd(const std::string& fileName);
 // The cell (row, column from 1) of a sheet of that dump; an empty object when xlrd has none.
 QJsonObject XlrdCell(const QJsonObject& sheet, int row, int column);
+// The storages and streams xlrd's compound document reader finds, as xlrd_storages.py prints them.
+QJsonArray StoragesWithXlrd(const std::string& fileName);
+// What LibreOffice reads, as libreoffice_dump.py prints it: "sheets" with their shown cells
+// (the same shape of cell as XlrdCell finds), and "charts".
+QJsonObject ReadWithLibreOffice(const std::string& fileName);
+
+// One record of a workbook stream; depth counts the substreams open around it, its own BOF
+// included (1 for the globals and the sheets, 2 inside a chart nested in a sheet).
+struct BiffRecord {
+  uint16_t type;
+  int depth;
+  std::vector<uint8_t> data;
+  bool operator==(const BiffRecord&) const = default;
+};
+std::vector<BiffRecord> WorkbookRecords(const std::vector<uint8_t>& file);
+
+// The entries below the root of a compound file by their path ("_VBA_PROJECT_CUR/VBA/dir").
+std::map<std::u16string, xls::CompoundEntry> EntriesByPath(const xls::CompoundFile& tree);
 
 // A file name in a folder that lives as long as the test program.
 std::string TemporaryFile(const std::string& name);

@@ -1,11 +1,13 @@
 #pragma once
-// The records kept once per MO (stocks, treatments, a day's work mark): looked up by condition,
-// then updated when found or added otherwise. A failed look-up is an error, not "no record".
+// Records read and written where a failure must reach the user: the records kept once per MO
+// (an option, stocks, treatments, a day's work mark) are looked up by condition, then updated
+// when found or added otherwise. A failed look-up is an error, not "no record".
 
 #include <QString>
 #include <initializer_list>
 #include <stdexcept>
 
+#include "platform/rest/rest_client.h"
 #include "platform/rest/sql_inline.h"
 #include "platform/rest/sql_record.h"
 
@@ -14,6 +16,12 @@ class ERecordWrite : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// The text of a read that got no usable answer.
+inline constexpr const char* RecordReadErrorText = "Ошибка при чтении записи с сервера";
+
+// The connection's REST client; raises ERecordWrite when there is none.
+TSQLRestClientURI& RestClientOrRaise();
 
 // The first row matching the condition, with the "?" marks replaced by the inlined values;
 // record.ID stays 0 when no row matches. Raises ERecordWrite when the server gave no answer.

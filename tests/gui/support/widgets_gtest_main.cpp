@@ -1,10 +1,12 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "window_test_main.h"
+
 int main(int argc, char** argv) {
-  // Also when ctest runs the program to list its tests, without the tests' environment.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  UseOwnPlatform();
   QApplication app(argc, argv);
+  RegisterFonts();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -1,0 +1,44 @@
+#include "platform/widgets/fonts.h"
+
+#include <QDir>
+#include <QFontDatabase>
+
+namespace {
+
+// The stand-ins, closest first: Myriad Pro is a narrow humanist face like Tahoma; Verdana and
+// DejaVu Sans share their wide letters and tall lower case.
+struct Substitute {
+  const char* family;
+  const char* installed;
+};
+constexpr Substitute kSubstitutes[] = {
+    {"Myriad Pro", "Tahoma"},
+    {"Verdana", "DejaVu Sans"},
+};
+
+void AddTahoma() {
+  if (QFontDatabase::hasFamily(QStringLiteral("Tahoma"))) return;
+  const QDir folder(QString::fromLatin1(kTahomaFolder));
+  for (const QString& file : folder.entryList({QStringLiteral("tahoma*.ttf")}, QDir::Files)) {
+    QFontDatabase::addApplicationFont(folder.filePath(file));
+  }
+}
+
+}  // namespace
+
+void RegisterFonts() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  AddTahoma();
+  for (const Substitute& substitute : kSubstitutes) {
+    const QString family = QString::fromLatin1(substitute.family);
+    if (!QFontDatabase::hasFamily(family)) QFont::insertSubstitution(family, QString::fromLatin1(substitute.installed));
+  }
+}
+
+QFont PixelFont(const QString& family, int pixels) {
+  QFont font(family);
+  font.setPixelSize(pixels);
+  return font;
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The faces the windows are drawn with. The windows name Tahoma, Verdana and Myriad Pro; Tahoma
+// comes from its Debian package's own folder, which fontconfig does not search, and the other two
+// stand for the closest installed face unless the machine has them.
+
+#include <QFont>
+#include <QString>
+
+// Where the Tahoma package keeps its files.
+inline constexpr char kTahomaFolder[] = "/usr/share/wine/fonts";
+
+// Makes the named faces resolve: adds Tahoma from kTahomaFolder when the font database lacks it,
+// and maps Verdana and Myriad Pro to installed faces. Needs the application object; repeated
+// calls do nothing more.
+void RegisterFonts();
+
+// The face of that family, `pixels` high (the height the windows give as a negative number).
+QFont PixelFont(const QString& family, int pixels);

@@ -1,0 +1,132 @@
+// Requests that would make the server hold much memory: huge values and answers, and bodies that
+// never end. The server's peak resident memory is read from /proc.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "raw_connection.h"
+#include "server_test_support.h"
+
+namespace {
+
+constexpr size_t kMegabyte = size_t{1} << 20;
+
+// The peak resident memory of a process so far (VmHWM), in bytes.
+size_t PeakResidentBytes(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stoul(line.substr(6)) * 1024;
+  }
+  ADD_FAILURE() << "no VmHWM for " << pid;
+  return 0;
+}
+
+// `rows` rows of `hexBytes` hex digits each, from nothing but the clock-free functions.
+std::string RowsOfHex(int rows, int hexBytes) {
+  return "with recursive n(i) as (select 1 union all select i + 1 from n where i < " + std::to_string(rows) +
+         ") select i, hex(zeroblob(" + std::to_string(hexBytes / 2) + ")) as x from n";
+}
+
+class LargeAnswers : public ServerTest {
+ protected:
+  LargeAnswers() : ServerTest(RunningServer::Options{"test-admin-password", {"--seed-demo"}}) {}
+};
+
+TEST_F(LargeAnswers, EndInAnErrorAndEightAtOnceStayUnderAGigabyte) {
+  struct Case {
+    const char* what;
+    std::string sql;
+    int status;
+  };
+  const Case cases[] = {
+      {"a value of 400 MB", "select length(hex(randomblob(400000000))) as n", 400},
+      {"a value of 120 MB", "select hex(zeroblob(60000000)) as x", 400},
+      {"a value of 64 MB", "select length(zeroblob(64000000)) as n", 200},
+      {"an answer of 400 MB", RowsOfHex(400, 1'000'000), 400},
+      {"an answer of 30 MB", RowsOfHex(30, 1'000'000), 200},
+  };
+  auto admin = Admin();
+  for (const Case& c : cases) {
+    EXPECT_EQ(admin->Call("GET", "root", c.sql).Status, c.status) << c.what;
+  }
+
+  // Eight answers of 400 MB at once, while a user lists the MOs and the server time is asked.
+  constexpr int kHeavy = 8;
+  std::vector<int> statuses(kHeavy);
+  std::atomic<int> done{0};
+  std::vector<std::thread> heavy;
+  for (int i = 0; i < kHeavy; ++i) {
+    heavy.emplace_back([&, i] {
+      auto client = Admin();
+      statuses[static_cast<size_t>(i)] = client->Call("GET", "root", RowsOfHex(400 + i, 1'000'000)).Status;
+      ++done;
+    });
+  }
+  auto user = LoggedIn("ГБ1", "GB1PASS");
+  int servedMeanwhile = 0;
+  while (done < kHeavy) {
+    servedMeanwhile += user->Call("GET", "root", "select ID, Name from MO").Status == 200 &&
+                       NewClient()->Send("GET", "root/Timestamp").Status == 200;
+  }
+  for (std::thread& thread : heavy) thread.join();
+  for (const int status : statuses) EXPECT_TRUE(status == 400 || status == 503) << status;
+  EXPECT_GT(servedMeanwhile, 0);
+  EXPECT_LT(PeakResidentBytes(server_.Pid()), 1024 * kMegabyte);
+  EXPECT_EQ(admin->Call("GET", "root", RowsOfHex(30, 1'000'000)).Status, 200) << "the budget is whole again";
+}
+
+class UnfinishedBodies : public ServerTest {
+ protected:
+  UnfinishedBodies() : ServerTest(RunningServer::Options{"test-admin-password", {"--body-budget", "128"}}) {}
+
+  // Opens a connection from `source` and sends the head of a batch declaring `declared` bytes
+  // and then `sent` bytes of it.
+  RawConnection StartBody(const std::string& source, const std::string& url, size_t declared, size_t sent) {
+    RawConnection connection(server_.Port(), source);
+    connection.Send("PUT /" + url + " HTTP/1.1\r\nHost: x\r\nContent-Length: " + std::to_string(declared) + "\r\n\r\n");
+    connection.Send(std::string(sent, ' '));
+    return connection;
+  }
+};
+
+TEST_F(UnfinishedBodies, NeedASignatureAndStayWithinTheBudget) {
+  auto admin = Admin();
+  const size_t peakBefore = PeakResidentBytes(server_.Pid());
+
+  // Without a signature: refused at the head, as for an ended session, before the body is read.
+  std::vector<RawConnection> unsigned_;
+  for (int i = 0; i < 40; ++i) unsigned_.push_back(StartBody("127.0.0.2", "root/Batch", 64 * kMegabyte, kMegabyte));
+  for (RawConnection& connection : unsigned_) {
+    const std::string answer = connection.ReadUntilClosed(std::chrono::seconds(10));
+    EXPECT_EQ(answer.rfind("HTTP/1.1 403 Forbidden\r\n", 0), 0u) << answer.substr(0, 200);
+    EXPECT_NE(answer.find("Authentication Failed"), std::string::npos) << answer.substr(0, 200);
+  }
+
+  // Signed: 48 MB bodies declared within the budget of 128 MB are read; beyond it, 503.
+  std::vector<RawConnection> held;
+  for (int i = 0; i < 2; ++i) held.push_back(StartBody("127.0.0.3", admin->Sign("root/Batch"), 48 * kMegabyte, 16 * kMegabyte));
+  RawConnection beyond = StartBody("127.0.0.3", admin->Sign("root/Batch"), 48 * kMegabyte, 0);
+  const std::string refused = beyond.ReadUntilClosed(std::chrono::seconds(10));
+  EXPECT_EQ(refused.rfind("HTTP/1.1 503 Service Unavailable\r\n", 0), 0u) << refused.substr(0, 200);
+  for (RawConnection& connection : held) EXPECT_EQ(connection.ReadSome(std::chrono::milliseconds(200)), "") << "still read";
+
+  // Small bodies stay outside the budget: lists and adds go on.
+  EXPECT_EQ(admin->Call("GET", "root", "select count(*) as n from MO").Status, 200);
+  EXPECT_EQ(admin->Call("POST", "root/MestoUkusa", "{\"Name\":\"meanwhile\"}").Status, 201);
+  EXPECT_LT(PeakResidentBytes(server_.Pid()), peakBefore + 96 * kMegabyte) << "the refused bodies were not held";
+
+  held.clear();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const std::string batch = "[\"POST@MestoUkusa\",{\"Name\":\"" + std::string(40 * kMegabyte, 'a') + "\"}]";
+  EXPECT_EQ(admin->Call("PUT", "root/Batch", batch).Status, 200) << "the budget is whole again";
+  const auto stored = admin->Call("GET", "root", "select count(*) as n from MestoUkusa where Name = 'meanwhile' or length(Name) > 1000");
+  EXPECT_EQ(ParseRows(stored.Body), (std::vector<Row>{{{"n", "2"}}})) << "nothing of the unfinished bodies";
+}
+
+}  // namespace
