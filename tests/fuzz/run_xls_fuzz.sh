@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the workbook reader's fuzz target with clang (libFuzzer, AddressSanitizer,
-# UndefinedBehaviorSanitizer) and runs it for a bounded time. Needs clang and
-# libclang-rt-14-dev, which the test suite does not.
+# UndefinedBehaviorSanitizer) and runs it for a bounded time; a crash fails the script. Needs
+# clang and libclang-rt-14-dev.
 # Usage: tests/fuzz/run_xls_fuzz.sh [seconds=300] [work folder=build/fuzz]
 # The real workbooks of XLS_SAMPLES_DIR (default ../shared/xls-samples) join the seeds.
 set -euo pipefail

@@ -192,7 +192,8 @@ QString FillRequired() {
   CaseEditPages& p = Pages();
   const QString fam = UniqueSurname();
   Type(p.cbbFam, fam);
-  Type(p.dedtDr, QStringLiteral("12.04.1987"));
+  // Typed without dots, as ddmmyyyy.
+  Type(p.dedtDr, QStringLiteral("12041987"));
   Type(p.dedtDateNapad, QStringLiteral("01.05.2024"));
   Type(p.dedtTimeNapad, QStringLiteral("18:30"));
   // Leaving the attack date filled the visit date.
