@@ -73,7 +73,10 @@ int main(int argc, char** argv) {
   }
 
   constexpr size_t kMegabyte = size_t{1} << 20;
-  LimitSqliteMemory(static_cast<size_t>(options.SqlMemoryMegabytes) * kMegabyte);
+  if (!LimitSqliteMemory(static_cast<size_t>(options.SqlMemoryMegabytes) * kMegabyte)) {
+    std::fprintf(stderr, "register-server: cannot limit SQLite's memory\n");
+    return 1;
+  }
   try {
     PrepareFile(options);
   } catch (const std::exception& error) {

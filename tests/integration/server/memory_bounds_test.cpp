@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,9 +35,29 @@ std::string RowsOfHex(int rows, int hexBytes) {
          ") select i, hex(zeroblob(" + std::to_string(hexBytes / 2) + ")) as x from n";
 }
 
-class LargeAnswers : public ServerTest {
+// AddressSanitizer keeps freed memory aside for a while (its quarantine), which would count as
+// the server's own: the servers of these tests start without it.
+class WithoutQuarantine {
  protected:
-  LargeAnswers() : ServerTest(RunningServer::Options{"test-admin-password", {"--seed-demo"}}) {}
+  WithoutQuarantine() {
+    if (const char* options = std::getenv("ASAN_OPTIONS")) saved_ = options;
+    setenv("ASAN_OPTIONS", (saved_ ? *saved_ + ":" : std::string()).append("quarantine_size_mb=0").c_str(), 1);
+  }
+  void RestoreOptions() {
+    if (saved_) {
+      setenv("ASAN_OPTIONS", saved_->c_str(), 1);
+    } else {
+      unsetenv("ASAN_OPTIONS");
+    }
+  }
+
+ private:
+  std::optional<std::string> saved_;
+};
+
+class LargeAnswers : WithoutQuarantine, public ServerTest {
+ protected:
+  LargeAnswers() : ServerTest(RunningServer::Options{"test-admin-password", {"--seed-demo"}}) { RestoreOptions(); }
 };
 
 TEST_F(LargeAnswers, EndInAnErrorAndEightAtOnceStayUnderAGigabyte) {
@@ -88,9 +110,11 @@ TEST_F(LargeAnswers, EndInAnErrorAndEightAtOnceStayUnderAGigabyte) {
   EXPECT_EQ(admin->Call("GET", "root", RowsOfHex(30, 1'000'000)).Status, 200) << "the budget is whole again";
 }
 
-class UnfinishedBodies : public ServerTest {
+class UnfinishedBodies : WithoutQuarantine, public ServerTest {
  protected:
-  UnfinishedBodies() : ServerTest(RunningServer::Options{"test-admin-password", {"--body-budget", "128"}}) {}
+  UnfinishedBodies() : ServerTest(RunningServer::Options{"test-admin-password", {"--body-budget", "128"}}) {
+    RestoreOptions();
+  }
 
   // Opens a connection from `source` and sends the head of a batch declaring `declared` bytes
   // and then `sent` bytes of it.
