@@ -246,8 +246,9 @@ class HeaderProbe : public GridHeader {
 // A title wider than its column ends in an ellipsis and fits; one that fits stays whole.
 TEST(GridHeaderTest, LongTitlesEndInAnEllipsis) {
   GridFixture f;
-  auto* header = static_cast<HeaderProbe*>(f.grid.horizontalHeader());
-  ASSERT_NE(qobject_cast<GridHeader*>(header), nullptr);
+  EXPECT_NE(qobject_cast<GridHeader*>(f.grid.horizontalHeader()), nullptr);
+  auto* header = new HeaderProbe;
+  f.grid.setHorizontalHeader(header);
   header->resizeSection(3, 40);
   header->resizeSection(2, 200);
   const QString cut = header->ShownTitle(3);
