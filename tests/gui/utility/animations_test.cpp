@@ -1,5 +1,6 @@
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QVariantAnimation>
 #include <QtTest>
 
 #include "platform/widgets/panel.h"
@@ -131,12 +132,11 @@ void AnimationsTest::shakeSwingsAndEndsWhereItStarted() {
 
   AnimateShake(&form);
   QList<QPoint> seen;
-  QElapsedTimer timer;
-  timer.start();
-  while (timer.elapsed() < AnimationDuration * 2) {
+  // The tween lets go of the form when it has ended.
+  QVERIFY(WaitFor([&] {
     seen.append(form.pos());
-    QTest::qWait(1);
-  }
+    return form.findChild<QVariantAnimation*>() == nullptr;
+  }));
   QCOMPARE(form.pos(), origin);
   bool movedX = false;
   bool movedY = false;
