@@ -82,7 +82,7 @@ std::string ThrottledAccount(const std::optional<StoredUser>& user, const std::s
 
 HttpError RefusedLogin(ServerState& state, const HttpRequest& request, const std::string& account,
                        std::string_view reason) {
-  const auto delay = state.Logins.Failed(account, request.RemoteAddress, std::chrono::steady_clock::now());
+  const auto delay = state.Logins.Failed(account, request.RemoteAddress, state.Logins.Now());
   HttpError error = AuthenticationFailed(reason);
   error.AddHeader("Login-Delay", std::to_string(delay.count()));
   return error;
@@ -92,7 +92,7 @@ HttpResponse Login(Database& db, ServerState& state, const HttpRequest& request,
                    const std::string& proof, const std::string& clientNonce) {
   const auto user = FindUser(db, userName);
   const std::string account = ThrottledAccount(user, userName);
-  const auto now = std::chrono::steady_clock::now();
+  const auto now = state.Logins.Now();
   if (const auto admitted = state.Logins.Admit(account, request.RemoteAddress, now); admitted > now) {
     HttpResponse later;
     later.HandleAgainAt = admitted;
@@ -151,8 +151,8 @@ HttpResponse Login(Database& db, ServerState& state, const HttpRequest& request,
 }
 
 // How long the attempt waited between its arrival and its check.
-std::string HeldMilliseconds(const HttpRequest& request) {
-  const auto held = std::chrono::steady_clock::now() - request.ReceivedAt;
+std::string HeldMilliseconds(const ServerState& state, const HttpRequest& request) {
+  const auto held = state.Logins.Now() - request.ReceivedAt;
   return std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(held).count());
 }
 
@@ -191,7 +191,7 @@ HttpResponse ServeAuth(Database& db, ServerState& state, const HttpRequest& requ
   const auto clientNonce = parameters.Get("ClientNonce");
   const auto proof = parameters.Get("Password");
   if (clientNonce && proof && clientNonce->size() >= kMinClientNonceLength) {
-    const std::string held = HeldMilliseconds(request);
+    const std::string held = HeldMilliseconds(state, request);
     try {
       HttpResponse response = Login(db, state, request, *userName, *proof, *clientNonce);
       if (!response.HandleAgainAt) response.Headers.emplace_back("Login-Held", held);

@@ -24,6 +24,8 @@ class ByteBudget {
     return true;
   }
   void Give(size_t bytes) { used_.fetch_sub(bytes, std::memory_order_relaxed); }
+  // Counts bytes already held, whether they fit or not.
+  void Charge(size_t bytes) { used_.fetch_add(bytes, std::memory_order_relaxed); }
 
  private:
   const size_t limit_;

@@ -13,16 +13,27 @@ bool IsDecimal(std::string_view text) {
   return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-// 505 for a request line naming another HTTP version, 400 for one naming none or ending in a
-// bare LF.
+// 505 for a request line naming another HTTP version, 400 for one naming none.
 int VersionErrorStatus(std::string_view bytes) {
   std::string_view line = bytes.substr(0, bytes.find('\n'));
-  if (line.size() < bytes.size() && !line.ends_with('\r')) return 400;
   if (line.ends_with('\r')) line.remove_suffix(1);
   return line.substr(line.rfind(' ') + 1).starts_with("HTTP/") ? 505 : 400;
 }
 
 std::string_view View(boost::beast::string_view text) { return {text.data(), text.size()}; }
+
+// Whether the head in `bytes`, which start a line of it, has a line ending in a bare LF before
+// the blank line that ends it.
+bool HasBareLineFeed(std::string_view bytes) {
+  size_t lineStart = 0;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] != '\n') continue;
+    if (i == 0 || bytes[i - 1] != '\r') return true;
+    if (i == lineStart + 1) return false;
+    lineStart = i + 1;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -54,6 +65,8 @@ HttpRequestReader::Result HttpRequestReader::Read(std::string_view bytes, size_t
     // held to it here.
     const bool inHead = !parser_->is_header_done();
     const size_t offered = inHead ? std::min<size_t>(bytes.size(), kMaxHeaderBytes - headBytes_) : bytes.size();
+    // Beast takes whole lines of the head only, so the bytes not taken start a line.
+    if (inHead && HasBareLineFeed(bytes.substr(0, offered))) return Fail(400);
     boost::beast::error_code error;
     const size_t used = parser_->put(boost::asio::buffer(bytes.data(), offered), error);
     consumed += used;

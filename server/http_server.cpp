@@ -153,7 +153,7 @@ class HttpServer::Impl::Connection : public std::enable_shared_from_this<Connect
   Clock::time_point idleSince_;
   RequestTriage triage_;
   BudgetShare bodyShare_;
-  std::optional<HttpResponse> refusal_;  // the answer to a head refused by CheckHead
+  std::optional<HttpResponse> refusal_;  // the answer to a body refused for want of a signature
   bool continueSent_ = false;
   bool wantsKeepAlive_ = true;
   int minorVersion_ = 1;
@@ -191,10 +191,8 @@ int HttpServer::Impl::Connection::CheckHead(std::string_view target, std::option
   const HttpServerOptions& options = server_.Options;
   triage_ = options.Triage ? options.Triage(target) : RequestTriage{true, std::nullopt};
   if (!triage_.Account) {
-    if (length && *length > options.MaxUnsignedBodyBytes) {
-      refusal_ = options.UnsignedBodyAnswer;
-      return refusal_->Status;
-    }
+    refusal_ = options.UnsignedBodyAnswer;
+    if (length && *length > options.MaxUnsignedBodyBytes) return refusal_->Status;
     bodyLimit = options.MaxUnsignedBodyBytes;
   }
   // A declared length takes its share at once, so that a body beyond the budget is not read.
@@ -243,7 +241,10 @@ void HttpServer::Impl::Connection::Parse() {
       ReadSome();
       return;
     case HttpRequestReader::Result::Error: {
-      HttpResponse response = refusal_ ? *refusal_ : ErrorResponse(reader_->ErrorStatus());
+      // A body too large for a request without a signature, declared or chunked.
+      const int status = reader_->ErrorStatus();
+      HttpResponse response =
+          refusal_ && (status == refusal_->Status || status == 413) ? *refusal_ : ErrorResponse(status);
       std::string head = ResponseHead(response, false, 1);
       Write(std::move(head), std::move(response), false);
       return;

@@ -9,8 +9,8 @@ constexpr size_t kMaxEntries = 100'000;
 
 }  // namespace
 
-LoginThrottle::LoginThrottle(Milliseconds firstDelay, Milliseconds maxDelay)
-    : firstDelay_(firstDelay), maxDelay_(std::max(firstDelay, maxDelay)) {}
+LoginThrottle::LoginThrottle(Milliseconds firstDelay, Milliseconds maxDelay, std::function<Clock::time_point()> now)
+    : firstDelay_(firstDelay), maxDelay_(std::max(firstDelay, maxDelay)), now_(std::move(now)) {}
 
 LoginThrottle::Milliseconds LoginThrottle::Delay(int failures) const {
   Milliseconds delay = firstDelay_;

@@ -5,6 +5,7 @@
 // and nobody is locked out beyond the delay.
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -15,7 +16,10 @@ class LoginThrottle {
   using Clock = std::chrono::steady_clock;
   using Milliseconds = std::chrono::milliseconds;
 
-  LoginThrottle(Milliseconds firstDelay, Milliseconds maxDelay);
+  // `now` is the clock of the attempts' times; tests give their own.
+  LoginThrottle(Milliseconds firstDelay, Milliseconds maxDelay, std::function<Clock::time_point()> now = Clock::now);
+
+  Clock::time_point Now() const { return now_(); }
 
   // When an attempt on `account` from `address` may be checked. No later than `now`: check it
   // now; attempts arriving meanwhile wait until it is decided. Later: ask again at that time.
@@ -38,6 +42,7 @@ class LoginThrottle {
 
   const Milliseconds firstDelay_;
   const Milliseconds maxDelay_;
+  const std::function<Clock::time_point()> now_;
   std::mutex mutex_;
   std::map<Key, Entry> entries_;
 };

@@ -22,6 +22,7 @@
 #include "schema_setup.h"
 #include "server_options.h"
 #include "server_state.h"
+#include "sqlite_memory.h"
 
 namespace {
 
@@ -71,6 +72,11 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  constexpr size_t kMegabyte = size_t{1} << 20;
+  if (!LimitSqliteMemory(static_cast<size_t>(options.SqlMemoryMegabytes) * kMegabyte)) {
+    std::fprintf(stderr, "register-server: cannot limit SQLite's memory\n");
+    return 1;
+  }
   try {
     PrepareFile(options);
   } catch (const std::exception& error) {
@@ -79,7 +85,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   try {
-    constexpr size_t kMegabyte = size_t{1} << 20;
     ServerState state(ServerSettings{options.DatabasePath, options.ListLayout,
                                      std::chrono::milliseconds(options.LoginDelayMs),
                                      std::chrono::milliseconds(options.LoginDelayMaxMs),

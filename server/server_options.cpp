@@ -78,6 +78,8 @@ ServerOptions ParseServerOptions(const std::vector<std::string>& arguments,
       options.AnswerBudgetMegabytes = ParseNumber(option, value(), 1, 65536);
     } else if (option == "--body-budget") {
       options.BodyBudgetMegabytes = ParseNumber(option, value(), 1, 65536);
+    } else if (option == "--sql-memory") {
+      options.SqlMemoryMegabytes = ParseNumber(option, value(), 16, 65536);
     } else if (option == "--account-workers") {
       options.AccountWorkers = ParseNumber(option, value(), 1, 256);
       accountWorkersGiven = true;
@@ -136,6 +138,8 @@ std::string UsageText() {
          "                           pass it is answered 503 (default 512)\n"
          "  --body-budget MB         bodies of the requests not answered yet, all together; a\n"
          "                           body that would pass it is answered 503 (default 256)\n"
+         "  --sql-memory MB          SQLite's memory, all statements together; a statement that\n"
+         "                           would pass it fails (default 256)\n"
          "  --help                   show this text\n"
          "\n"
          "Prints \"register-server listening on ADDRESS:PORT\" when ready; SIGTERM or SIGINT stops it.\n";

@@ -30,6 +30,7 @@ struct ServerOptions {
   int MaxAnswerMegabytes = 256;     // one list answer
   int AnswerBudgetMegabytes = 512;  // the list answers held at once
   int BodyBudgetMegabytes = 256;    // the bodies of the requests not answered yet
+  int SqlMemoryMegabytes = 256;     // SQLite's own memory, all connections together
   int AccountWorkers = 4;           // workers one account's requests take at once; half of them
   bool ShowHelp = false;
 };

@@ -3,6 +3,7 @@
 // list cache and the memory budget of list answers.
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 #include "byte_budget.h"
@@ -24,9 +25,11 @@ struct ServerSettings {
 };
 
 struct ServerState {
-  explicit ServerState(ServerSettings settings)
+  // `loginClock`: the clock of the login throttle, the steady clock but in tests.
+  explicit ServerState(ServerSettings settings,
+                       std::function<LoginThrottle::Clock::time_point()> loginClock = LoginThrottle::Clock::now)
       : Settings(std::move(settings)),
-        Logins(Settings.LoginDelay, Settings.LoginDelayMax),
+        Logins(Settings.LoginDelay, Settings.LoginDelayMax, std::move(loginClock)),
         Answers(Settings.AnswerBudgetBytes) {}
 
   ServerSettings Settings;

@@ -36,7 +36,6 @@
 #include "ui/main_window/client_app.h"
 #include "ui/main_window/main_window.h"
 #include "ui/message_window/message_window.h"
-#include "ui/sort_menu/sort_menu.h"
 
 namespace {
 
@@ -200,8 +199,8 @@ void Run() {
   const double fill = Time([] { FillServer(*Connection().RestClient); });
   std::printf("filled %d cases in %.1f s\n", kCases, fill);
   Require(LoginUser(kUser, kPassword), "user login");
-  OpenMainWindow();
-  frmMain->show();
+  std::unique_ptr<TfrmMain> window = OpenMainWindow();
+  window->show();
   QApplication::processEvents();
   TimingTransport& timing = TimedClient();
 
@@ -271,8 +270,7 @@ void Run() {
     for (int run = 0; run < kRuns; ++run) times.push_back(Time([] { SearchKeyUp(); }));
     std::printf("search key release \"%s\": %.3f s (median of %d)\n", text.toUtf8().constData(), Median(times), kRuns);
   }
-  delete frmMain;
-  frmMenuSort = nullptr;
+  window.reset();
   FreeMessageWindows();
   FreeClientObjects();
 }

@@ -1,7 +1,14 @@
 // Measures register-server on a loopback port: the case list of one MO with 100 000 cases in
-// both list layouts, after a write and repeated (wall time seen by the client, time the server
-// logged, MB/s), 100 000 cases added by the MO's user in batches of 1 000, and adds per second
-// by one client and by eight clients at once. Prints the figures.
+// both list layouts, after a write and repeated (time the server logged; wall time seen by the
+// HTTP client, which copies and keeps the answer; time to the answer's last byte over a plain
+// socket that only reads it; MB/s), 100 000 cases added by the MO's user in batches of 1 000,
+// and adds per second by one client and by eight clients at once. Prints the figures.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,6 +29,7 @@ constexpr int kCases = 100'000;
 constexpr int kBatchRows = 10'000;
 constexpr int kSmallBatchRows = 1'000;
 constexpr int kListRuns = 5;
+constexpr int kRepeatedRuns = 20;
 constexpr int kSingleAdds = 3'000;
 constexpr int kParallelClients = 8;
 constexpr int kParallelAdds = 1'000;
@@ -97,6 +105,56 @@ struct BenchServer {
   int64_t mo = 0;
 };
 
+// A keep-alive connection that sends requests as given and reads each answer to its last byte
+// into one reused buffer, as fast as the socket gives it.
+class PlainReader {
+ public:
+  explicit PlainReader(int port) : fd_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)), buffer_(4 << 20) {
+    sockaddr_in server{};
+    server.sin_family = AF_INET;
+    server.sin_port = htons(static_cast<uint16_t>(port));
+    inet_pton(AF_INET, "127.0.0.1", &server.sin_addr);
+    Require(connect(fd_, reinterpret_cast<sockaddr*>(&server), sizeof server) == 0, "plain connection");
+    const int on = 1;
+    setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  }
+  ~PlainReader() { close(fd_); }
+
+  // Sends a GET of `target` with `body` and returns the answer's body size once it is all read.
+  size_t Get(const std::string& target, const std::string& body) {
+    const std::string request = "GET /" + target + " HTTP/1.1\r\nHost: x\r\nContent-Length: " +
+                                std::to_string(body.size()) + "\r\n\r\n" + body;
+    Require(send(fd_, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size()), "send");
+    std::string head;
+    size_t headEnd = std::string::npos;
+    size_t received = 0;
+    while (headEnd == std::string::npos) {
+      const ssize_t n = recv(fd_, buffer_.data(), buffer_.size(), 0);
+      Require(n > 0, "answer head");
+      head.append(buffer_.data(), static_cast<size_t>(n));
+      headEnd = head.find("\r\n\r\n");
+    }
+    Require(head.rfind("HTTP/1.1 200", 0) == 0, "plain answer: " + head.substr(0, 200));
+    const size_t length = std::stoul(head.substr(head.find("Content-Length: ") + 16));
+    received = head.size() - headEnd - 4;
+    while (received < length) {
+      const ssize_t n = recv(fd_, buffer_.data(), buffer_.size(), 0);
+      Require(n > 0, "answer body");
+      received += static_cast<size_t>(n);
+    }
+    return length;
+  }
+
+ private:
+  int fd_;
+  std::vector<char> buffer_;
+};
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
 void FillCases(ProtocolTestClient& client, int64_t mo, int batchRows = kBatchRows) {
   for (int start = 0; start < kCases; start += batchRows) {
     std::string body = "{\"Recs\":[\"automaticTransactionPerRow\"," + std::to_string(batchRows);
@@ -154,6 +212,25 @@ void MeasureList(const char* layout, const std::vector<std::string>& serverArgum
   }
   std::printf("case list, %s layout: filled by batches of %d in %.1f s (%.0f rows/s)\n", layout, kBatchRows,
               fillSeconds, kCases / fillSeconds);
+
+  // Time to the last byte over a plain socket: after a write, and repeated with no write between.
+  PlainReader reader(bench.server.Port());
+  std::vector<double> plain[2];
+  for (int run = 0; run < kListRuns; ++run) {
+    Require(user.Call("POST", "root/MestoUkusa", "{\"Name\":\"run\"}").Status == 201, "write between runs");
+    for (int repeated = 0; repeated < 2; ++repeated) {
+      for (int i = 0; i < (repeated ? kRepeatedRuns / kListRuns : 1); ++i) {
+        const auto start = Clock::now();
+        bytes = reader.Get(user.Sign("root"), CaseListSql(mo));
+        plain[repeated].push_back(Seconds(Clock::now() - start));
+      }
+    }
+  }
+  for (int repeated = 0; repeated < 2; ++repeated) {
+    const double median = Median(plain[repeated]);
+    std::printf("case list, %s layout, %s, to the last byte over a plain socket: %.3f s (%.0f MB/s), median of %zu\n",
+                layout, repeated ? "repeated" : "after a write", median, bytes / 1e6 / median, plain[repeated].size());
+  }
 }
 
 void MeasureBatches() {

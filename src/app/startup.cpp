@@ -39,9 +39,10 @@ class QuitWhenClosed : public QObject {
   }
 };
 
-// Connection, version check and login; the main window when the login succeeded. False when
-// the program cannot run: no answer from the server, or a client older than the server needs.
-bool ConnectAndLogIn() {
+// Connection, version check and login; `mainWindow` gets the main window when the login
+// succeeded. False when the program cannot run: no answer from the server, or a client older
+// than the server needs.
+bool ConnectAndLogIn(std::unique_ptr<TfrmMain>& mainWindow) {
   if (!ConnectServer(0)) {
     frmMessage->ShowModalForm(msgtError, QStringLiteral("Ошибка!"), GetNoResponseText());
     return false;
@@ -52,13 +53,15 @@ bool ConnectAndLogIn() {
                               OutdatedVersionText(version, Connection().ServerVersionText));
     return false;
   }
-  if (frmMessage->ShowModalForm(msgtLogin, QStringLiteral("Авторизация"), QString()) == 1) OpenMainWindow();
+  if (frmMessage->ShowModalForm(msgtLogin, QStringLiteral("Авторизация"), QString()) == 1) {
+    mainWindow = OpenMainWindow();
+  }
   return true;
 }
 
-void FreeWindows() {
-  delete frmMain;
-  frmMenuSort = nullptr;
+// The main window goes first, its sort menu with it.
+void FreeWindows(std::unique_ptr<TfrmMain> mainWindow) {
+  mainWindow.reset();
   FreeMessageWindows();
   HideGrayOut();
 }
@@ -85,27 +88,26 @@ int RunClient(ClientApplication& app) {
   CheckSingleInstance(Settings().AppTitle);
   QuitOnSignals();
   CreateMessageWindow();
-  bool running = false;
+  std::unique_ptr<TfrmMain> mainWindow;
   int exitCode = EXIT_SUCCESS;
   try {
-    if (!ConnectAndLogIn()) exitCode = EXIT_FAILURE;
-    running = frmMain != nullptr;
+    if (!ConnectAndLogIn(mainWindow)) exitCode = EXIT_FAILURE;
   } catch (const std::exception& error) {
-    // Shown on the error face; the program then ends in order, also when the main window exists.
+    // Shown on the error face; the program then ends in order.
     frmMessage->ShowModalForm(msgtError, QStringLiteral("Ошибка!"), QString::fromUtf8(error.what()));
     exitCode = EXIT_FAILURE;
   }
-  if (running) {
+  if (mainWindow) {
     QuitWhenClosed quitWhenClosed;
-    frmMain->installEventFilter(&quitWhenClosed);
-    frmMain->show();
-    frmMain->activateWindow();
+    mainWindow->installEventFilter(&quitWhenClosed);
+    mainWindow->show();
+    mainWindow->activateWindow();
     exitCode = app.exec();
-    if (frmMain) frmMain->removeEventFilter(&quitWhenClosed);
+    mainWindow->removeEventFilter(&quitWhenClosed);
   }
 
   SaveConfig();
   FreeClientObjects();
-  FreeWindows();
+  FreeWindows(std::move(mainWindow));
   return exitCode;
 }

@@ -4,29 +4,14 @@
 #include <string>
 
 #include "records/query_conditions.h"
+#include "records/work_mark_texts.h"
 #include "reports/report_names.h"
 #include "reports/report_query.h"
 #include "reports/spreadsheet_helpers.h"
 
-namespace {
-
-const QString MarkTexts[] = {
-    QStringLiteral("ВВЕДЕНЫ ПОСЛЕ ОТЧЕТНОГО ПЕРИОДА"),
-    QStringLiteral("ВВЕДЕНЫ ПОСЛЕ ОТМЕТКИ ОБ ОТСУТСТВИИ"),
-    QStringLiteral("УКУШЕННЫЕ ОТСУТСТВУЮТ"),
-};
-
-QString QuotedText(const QString& text) {
-  return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\'';
-}
-
-}  // namespace
-
 QString WorkReportSQL(TDateTime DateBegin, TDateTime DateEnd) {
-  return QStringLiteral("select mo.Name as MOName, Date(DateMark) as DateObr, (CASE WHEN mark = 0 THEN ") +
-         QuotedText(MarkTexts[0]) + QStringLiteral("WHEN mark = 1 THEN ") + QuotedText(MarkTexts[1]) +
-         QStringLiteral("WHEN mark = 2 THEN ") + QuotedText(MarkTexts[2]) +
-         QStringLiteral(" END) as Mark from work ") + QStringLiteral("inner join mo on work.mo = mo.id ") +
+  return QStringLiteral("select mo.Name as MOName, Date(DateMark) as DateObr, ") + WorkMarkTextSQL() +
+         QStringLiteral(" as Mark from work ") + QStringLiteral("inner join mo on work.mo = mo.id ") +
          QStringLiteral(" WHERE ") + GetPeriodCondition(PeriodWorkReport, DateBegin, DateEnd) +
          QStringLiteral(" UNION ") +
          QStringLiteral("select mo.Name as MOName, DateObr, count(DateObr) as Mark from recs r ") +

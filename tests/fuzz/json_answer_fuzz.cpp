@@ -1,12 +1,15 @@
 // libFuzzer target: reads any bytes as a list answer and as a record answer, reads every cell of
-// what parsed, fills a case from the record and checks that the case written back parses again.
+// what parsed (texts also as dates for the lists), fills a case from the record and checks that
+// the case written back parses again.
 
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
+#include "platform/format/conversions.h"
 #include "platform/rest/record_json.h"
 #include "platform/rest/result_table.h"
+#include "records/display_texts.h"
 #include "records/record_types.h"
 
 namespace {
@@ -19,6 +22,10 @@ void ReadEveryCell(const TSQLTableJSON& table) {
       (void)table.Kind(row, field);
       (void)table.GetAsInt64(row, field);
       (void)table.GetAsDateTime(row, field);
+      try {
+        (void)ConvertDateText(QString::fromUtf8(table.GetU(row, field)), true);
+      } catch (const EConvertError&) {
+      }
     }
   }
   if (table.FieldIndexID() >= 0 && table.RowCount() > 0) {

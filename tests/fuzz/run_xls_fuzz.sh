@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Builds the workbook reader's fuzz target with clang (libFuzzer, AddressSanitizer,
-# UndefinedBehaviorSanitizer) and runs it for a bounded time. Needs clang and
-# libclang-rt-14-dev, which the test suite does not.
+# UndefinedBehaviorSanitizer) and runs it for a bounded time; a crash fails the script. Needs
+# clang and libclang-rt-14-dev.
 # Usage: tests/fuzz/run_xls_fuzz.sh [seconds=300] [work folder=build/fuzz]
 # The real workbooks of XLS_SAMPLES_DIR (default ../shared/xls-samples) join the seeds.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 seconds=${1:-300}
-work=${2:-$root/build/fuzz}
+work=$(realpath -m "${2:-$root/build/fuzz}")
 mkdir -p "$work/corpus" "$work/crashes"
 clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
   -I"$root/src" "$root/tests/fuzz/xls_reader_fuzz.cpp" "$root"/src/platform/xls/*.cpp \
@@ -19,7 +19,10 @@ if ! ls "$samples"/*.xls >/dev/null 2>&1; then
 fi
 # Seeds: the sample workbooks, and the report templates and the test fixture when a build has
 # written them.
-{ ls "$samples"/*.xls; find "$root/build" -name '*.xls' -size -200k 2>/dev/null | head -40; } | while read -r seed; do
+{
+  ls "$samples"/*.xls
+  find "$root/build" -path "$work" -prune -o -name '*.xls' -size -200k -print 2>/dev/null | head -40
+} | while read -r seed; do
   cp "$seed" "$work/corpus/$(sha1sum "$seed" | cut -c1-16).xls"
 done
 "$work/xls_reader_fuzz" "$work/corpus" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 \

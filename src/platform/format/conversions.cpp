@@ -52,8 +52,6 @@ bool ParseInteger(const QString& text, qint64 min, qint64 max, qint64& value) {
   return true;
 }
 
-QString Quoted(const QString& text) { return u'\'' + text + u'\''; }
-
 struct DateNumber {
   int Value = 0;
   int Digits = 0;
@@ -93,6 +91,8 @@ bool ScanTime(const QString& text, qsizetype& pos, QChar separator, double& time
 }  // namespace
 
 EConvertError::EConvertError(const QString& message) : std::runtime_error(message.toStdString()) {}
+
+QString Quoted(const QString& text) { return u'\'' + text + u'\''; }
 
 bool TryStrToInt64(const QString& text, qint64& value) {
   return ParseInteger(text, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(),

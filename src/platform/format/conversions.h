@@ -12,6 +12,9 @@ class EConvertError : public std::runtime_error {
   explicit EConvertError(const QString& message);
 };
 
+// The text in single quotes, as the messages of conversion errors show it.
+QString Quoted(const QString& text);
+
 // Decimal (or "$"/"0x" hexadecimal) 32- or 64-bit integer; leading blanks and a sign are allowed,
 // nothing may follow the digits.
 int StrToInt(const QString& text);

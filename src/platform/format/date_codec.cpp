@@ -189,7 +189,7 @@ DateTimeParts UnpackTimeLog(int64_t value) {
 }
 
 int64_t DateTimeToTimeLog(double value) {
-  if (value == 0) return 0;
+  if (value == 0 || !IsCalendarDateTime(value)) return 0;
   DateTimeParts p = DecodeDateTime(value);
   p.Millisecond = 0;
   return PackTimeLog(p);
@@ -203,7 +203,7 @@ double TimeLogToDateTime(int64_t value) {
 }
 
 std::string DateTimeToIso(double value, bool withMilliseconds) {
-  if (value == 0) return {};
+  if (value == 0 || !IsCalendarDateTime(value)) return {};
   const DateTimeParts p = DecodeDateTime(value);
   const bool hasDate = std::trunc(value) != 0;
   const bool hasTime = p.Hour != 0 || p.Minute != 0 || p.Second != 0 || p.Millisecond != 0;

@@ -38,11 +38,13 @@ DateTimeParts DecodeDateTime(double value);
 
 int64_t PackTimeLog(const DateTimeParts& parts);
 DateTimeParts UnpackTimeLog(int64_t value);
+// 0 for 0 and for a value outside the calendar.
 int64_t DateTimeToTimeLog(double value);
 double TimeLogToDateTime(int64_t value);
 
-// The wire form of a date-time field: "" for 0, "yyyy-mm-dd" for a whole day,
-// "Thh:nn:ss" for a time alone, "yyyy-mm-ddThh:nn:ss" otherwise; ".zzz" appended when asked.
+// The wire form of a date-time field: "" for 0 and outside the calendar, "yyyy-mm-dd" for a
+// whole day, "Thh:nn:ss" for a time alone, "yyyy-mm-ddThh:nn:ss" otherwise; ".zzz" appended
+// when asked.
 std::string DateTimeToIso(double value, bool withMilliseconds = false);
 
 struct IsoDateTime {

@@ -2,13 +2,15 @@
 
 #include <vector>
 
+QString SqlTextLiteral(const QString& text) {
+  return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\'';
+}
+
 QString SqlValue::Inlined() const {
   if (const qint64* number = std::get_if<qint64>(&value_)) {
     return QStringLiteral(":(") + QString::number(*number) + QStringLiteral("):");
   }
-  QString text = std::get<QString>(value_);
-  text.replace(u'\'', QStringLiteral("''"));
-  return QStringLiteral(":('") + text + QStringLiteral("'):");
+  return QStringLiteral(":(") + SqlTextLiteral(std::get<QString>(value_)) + QStringLiteral("):");
 }
 
 QString FormatSQL(const QString& sqlTemplate, std::initializer_list<SqlValue> values) {

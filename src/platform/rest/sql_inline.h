@@ -6,6 +6,9 @@
 #include <initializer_list>
 #include <variant>
 
+// The text as an SQL text literal: 'O''NEIL', in single quotes with inner single quotes doubled.
+QString SqlTextLiteral(const QString& text);
+
 class SqlValue {
  public:
   template <std::integral Integer>

@@ -154,16 +154,6 @@ void ComboBox::paintEvent(QPaintEvent* event) {
   PaintFrame(this, rect());
 }
 
-void ComboBox::focusInEvent(QFocusEvent* event) {
-  QComboBox::focusInEvent(event);
-  ApplyColors();
-}
-
-void ComboBox::focusOutEvent(QFocusEvent* event) {
-  QComboBox::focusOutEvent(event);
-  ApplyColors();
-}
-
 void ComboBox::keyPressEvent(QKeyEvent* event) {
   if (tabOnEnter_ && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
     focusNextChild();

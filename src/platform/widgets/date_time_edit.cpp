@@ -29,8 +29,6 @@ QIcon CalendarIcon() {
   return QIcon(pixmap);
 }
 
-QString Quoted(const QString& text) { return u'\'' + text + u'\''; }
-
 double WholeDays(double value) { return std::trunc(value); }
 
 // The time of day of the value to the millisecond, as EncodeDateTime makes it.
@@ -171,14 +169,8 @@ void DateTimeEdit::paintEvent(QPaintEvent* event) {
   PaintFrame(this, rect());
 }
 
-void DateTimeEdit::focusInEvent(QFocusEvent* event) {
-  QLineEdit::focusInEvent(event);
-  ApplyColors();
-}
-
 void DateTimeEdit::focusOutEvent(QFocusEvent* event) {
   QLineEdit::focusOutEvent(event);
-  ApplyColors();
   // The edit is left only for another control of its window, not for its own calendar nor
   // when the window loses the focus.
   if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason ||

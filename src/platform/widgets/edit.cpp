@@ -49,13 +49,7 @@ void Edit::paintEvent(QPaintEvent* event) {
 
 void Edit::focusInEvent(QFocusEvent* event) {
   QLineEdit::focusInEvent(event);
-  ApplyColors();
   emit Entered();
-}
-
-void Edit::focusOutEvent(QFocusEvent* event) {
-  QLineEdit::focusOutEvent(event);
-  ApplyColors();
 }
 
 void Edit::keyPressEvent(QKeyEvent* event) {

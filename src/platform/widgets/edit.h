@@ -33,7 +33,6 @@ class Edit : public QLineEdit, public FramedControl {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
-  void focusOutEvent(QFocusEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void FrameWidthChanged() override;
 

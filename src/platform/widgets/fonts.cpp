@@ -5,6 +5,9 @@
 
 namespace {
 
+// Where the Debian package fonts-wine keeps Tahoma.
+constexpr char kTahomaFolder[] = "/usr/share/wine/fonts";
+
 // The stand-ins, closest first: Myriad Pro is a narrow humanist face like Tahoma; Verdana and
 // DejaVu Sans share their wide letters and tall lower case.
 struct Substitute {

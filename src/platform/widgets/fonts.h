@@ -6,12 +6,9 @@
 #include <QFont>
 #include <QString>
 
-// Where the Tahoma package keeps its files.
-inline constexpr char kTahomaFolder[] = "/usr/share/wine/fonts";
-
-// Makes the named faces resolve: adds Tahoma from kTahomaFolder when the font database lacks it,
-// and maps Verdana and Myriad Pro to installed faces. Needs the application object; repeated
-// calls do nothing more.
+// Makes the named faces resolve: adds Tahoma from its package's folder when the font database
+// lacks it, and maps Verdana and Myriad Pro to installed faces. Needs the application object;
+// repeated calls do nothing more.
 void RegisterFonts();
 
 // The face of that family, `pixels` high (the height the windows give as a negative number).

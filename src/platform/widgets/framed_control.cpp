@@ -1,11 +1,38 @@
 #include "platform/widgets/framed_control.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QWidget>
+#include <functional>
 
-FramedControl::FramedControl(QWidget* control) : control_(control) {
+namespace {
+
+// Calls `changed` whenever the watched control gains or loses the focus.
+class FocusFilter : public QObject {
+ public:
+  FocusFilter(QWidget* control, std::function<void()> changed) : QObject(control), changed_(std::move(changed)) {
+    control->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) changed_();
+    return false;
+  }
+
+ private:
+  std::function<void()> changed_;
+};
+
+}  // namespace
+
+FramedControl::FramedControl(QWidget* control)
+    : control_(control), focusFilter_(new FocusFilter(control, [this] { ApplyColors(); })) {
   control_->setAttribute(Qt::WA_Hover);
 }
+
+// The filter goes first: the control, still alive, may see focus events while it is destroyed.
+FramedControl::~FramedControl() { delete focusFilter_; }
 
 void FramedControl::SetFrameColor(const QColor& color) {
   frameColor_ = color;

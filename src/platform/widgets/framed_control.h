@@ -1,16 +1,18 @@
 #pragma once
 // The visible frame and the background colours shared by the edit, the combo box, the memo and
 // the date-time edit. The frame takes FrameHotColor while the mouse is over the control or it has
-// the focus; the background is FocusColor while the control has the focus.
+// the focus; the background is FocusColor while the control has the focus, kept up by a filter of
+// the control's focus events.
 
 #include <QColor>
 #include <QRect>
 
+class QObject;
 class QWidget;
 
 class FramedControl {
  public:
-  virtual ~FramedControl() = default;
+  virtual ~FramedControl();
 
   QColor FrameColor() const { return frameColor_; }
   void SetFrameColor(const QColor& color);
@@ -39,6 +41,7 @@ class FramedControl {
 
  private:
   QWidget* control_;
+  QObject* focusFilter_;
   QColor frameColor_{192, 192, 192};
   QColor frameHotColor_{192, 192, 192};
   int frameWidth_ = 1;

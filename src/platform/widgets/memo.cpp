@@ -28,16 +28,6 @@ bool Memo::event(QEvent* event) {
   return result;
 }
 
-void Memo::focusInEvent(QFocusEvent* event) {
-  QPlainTextEdit::focusInEvent(event);
-  ApplyColors();
-}
-
-void Memo::focusOutEvent(QFocusEvent* event) {
-  QPlainTextEdit::focusOutEvent(event);
-  ApplyColors();
-}
-
 void Memo::keyPressEvent(QKeyEvent* event) {
   const QString text = event->text();
   if (charCase_ == CharCase::Upper && !text.isEmpty() && Cased(text) != text) {

@@ -59,10 +59,7 @@ class CompoundFileReader {
   CompoundFile Tree() const {
     CompoundFile tree;
     const DirectoryEntry& root = directory_[0];
-    tree.entries[0].classId = root.entry.classId;
-    tree.entries[0].stateBits = root.entry.stateBits;
-    tree.entries[0].created = root.entry.created;
-    tree.entries[0].modified = root.entry.modified;
+    tree.entries[0] = root.entry;
     std::vector<bool> seen(directory_.size(), false);
     seen[0] = true;
     // Pairs of a directory entry and the index of the storage that holds it.

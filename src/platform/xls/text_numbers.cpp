@@ -91,7 +91,7 @@ std::optional<double> TimeOfDay(std::string_view text) {
   }
   if (!text.empty()) return std::nullopt;
   if (twelveHour) {
-    if (*hour > 12) return std::nullopt;
+    if (*hour == 0 || *hour > 12) return std::nullopt;
     *hour = *hour % 12 + (afternoon ? 12 : 0);
   } else if (*hour > 23) {
     return std::nullopt;

@@ -5,8 +5,10 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <memory>
 
 class SpeedButton;
+class TfrmMain;
 
 // The number of the last command RunCommand received; 0 before the first one.
 extern quint8 CurrentMode;
@@ -74,5 +76,5 @@ void FocusList();
 QString HelpText();
 
 // After a successful login: creates the main window, the second message window, prepares the
-// main window and creates the sort menu.
-void OpenMainWindow();
+// main window and creates the sort menu, which the main window owns.
+[[nodiscard]] std::unique_ptr<TfrmMain> OpenMainWindow();

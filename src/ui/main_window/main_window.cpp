@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "platform/widgets/background.h"
+#include "platform/widgets/balloon_hints.h"
 #include "platform/widgets/bgr_color.h"
 #include "platform/widgets/client_application.h"
 #include "platform/widgets/fonts.h"
@@ -82,6 +83,9 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frameless
   pmContex->setObjectName(QStringLiteral("pmContex"));
   pmContex->addAction(QStringLiteral("Копировать"))->setObjectName(QStringLiteral("miCopy"));
   pmContex->addAction(QStringLiteral("Копировать все"))->setObjectName(QStringLiteral("miCopyAll"));
+
+  bhMain = new BalloonHints(this, 300, PixelFont(QStringLiteral("Tahoma"), 19));
+  bhMain->setObjectName(QStringLiteral("bhMain"));
 
   keyPreview_ = new KeyPreview(this, ShowingErrors([](int& key) { ClientKeyDown(key); }));
 

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class BalloonHints;
 class CaseEditPages;
 class CaseListPage;
 class ExportPage;
@@ -85,6 +86,9 @@ class TfrmMain : public QWidget {
 
   // Copy menu of the patient information.
   QMenu* pmContex = nullptr;
+
+  // The balloons that show the hints of the window's controls.
+  BalloonHints* bhMain = nullptr;
 
   // The pages of the other parts of the window.
   CaseListPage* caseList = nullptr;

@@ -3,9 +3,10 @@
 #include "ui/message_window/message_window.h"
 #include "ui/sort_menu/sort_menu.h"
 
-void OpenMainWindow() {
-  new TfrmMain();
+std::unique_ptr<TfrmMain> OpenMainWindow() {
+  auto window = std::make_unique<TfrmMain>();
   CreateMessageWindow();
   PrepareMainWindow();
-  frmMenuSort = new TfrmMenuSort(frmMain);
+  frmMenuSort = new TfrmMenuSort(window.get());
+  return window;
 }

@@ -34,7 +34,7 @@ void RunReport(const ReportBuilder& Builder) {
 }
 
 QString WorkbookNotOpenedText(const QString& FileName) {
-  return QStringLiteral("Книга сохранена в файл\n%1\nно ни одна программа не открыла её. Откройте файл вручную.")
+  return QStringLiteral("Книга сохранена в файл\n%1\n\nНи одна программа не открыла её: откройте файл вручную.")
       .arg(QDir::toNativeSeparators(FileName));
 }
 

@@ -17,7 +17,7 @@
 #include "utility/gray_out.h"
 #include "utility/resources.h"
 
-TfrmMenuSort* frmMenuSort = nullptr;
+QPointer<TfrmMenuSort> frmMenuSort;
 
 const QString SortTemplates[4] = {
     QStringLiteral(" ORDER BY r.id ?"),

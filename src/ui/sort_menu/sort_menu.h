@@ -1,6 +1,7 @@
 #pragma once
 // The sort menu: a small window under the sort button whose four buttons order the case list.
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -39,8 +40,8 @@ class TfrmMenuSort : public QWidget {
   void pnlHolderMouseLeave();
 };
 
-// The one sort menu, created at start-up after the main window.
-extern TfrmMenuSort* frmMenuSort;
+// The one sort menu, created at start-up after the main window, which owns it.
+extern QPointer<TfrmMenuSort> frmMenuSort;
 
 // The ORDER BY template of each button, by tag.
 extern const QString SortTemplates[4];

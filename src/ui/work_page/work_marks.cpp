@@ -9,29 +9,17 @@
 #include "records/connection.h"
 #include "records/display_texts.h"
 #include "records/query_conditions.h"
+#include "records/work_mark_texts.h"
 #include "platform/widgets/combo_box.h"
 #include "ui/main_window/main_window.h"
 #include "ui/settings/settings_page.h"
 #include "ui/work_page/work_page.h"
 
-namespace {
-
-// The texts of marks 0, 1 and 2.
-const QString kMarkTexts[] = {QStringLiteral("ВВЕДЕНЫ ПОСЛЕ ОТЧЕТНОГО ПЕРИОДА"),
-                              QStringLiteral("ВВЕДЕНЫ ПОСЛЕ ОТМЕТКИ ОБ ОТСУТСТВИИ"),
-                              QStringLiteral("УКУШЕННЫЕ ОТСУТСТВУЮТ")};
-
-QString Quoted(const QString& text) { return u'"' + text + u'"'; }
-
-}  // namespace
-
 QString WorkListSQL(const QString& YearText) {
   const QString M = GetCurrentMOCondition();
   const QString Y = AddYearCondition(M, YearText);
-  return QStringLiteral("select Created, Date(r.DateMark) as DateObr, (CASE WHEN mark = 0 THEN ") +
-         Quoted(kMarkTexts[0]) + QStringLiteral(" WHEN mark = 1 THEN ") + Quoted(kMarkTexts[1]) +
-         QStringLiteral(" WHEN mark = 2 THEN ") + Quoted(kMarkTexts[2]) +
-         QStringLiteral(" END) as Mark from work r WHERE ") + M + QStringLiteral(" UNION ") +
+  return QStringLiteral("select Created, Date(r.DateMark) as DateObr, ") + WorkMarkTextSQL() +
+         QStringLiteral(" as Mark from work r WHERE ") + M + QStringLiteral(" UNION ") +
          QStringLiteral("select Created, ") + QStringLiteral("DateObr, count(DateObr) as Mark from recs r") +
          QStringLiteral(" WHERE ") + M + QStringLiteral(" AND ") + Y + QStringLiteral(" GROUP BY ") +
          QStringLiteral("DateObr") + QStringLiteral(" Order by Created");

@@ -446,6 +446,9 @@ void CasePagesTest::validationPaintsEveryControl_data() {
   row("birth on 1.1.1901", "dedtDr", "01.01.1901", ValidFrameColor);
   row("no birth date", "dedtDr", "", InvalidFrameColor);
   row("birth date not a date", "dedtDr", "31.02.2000", InvalidFrameColor);
+  row("birth date as 8 digits", "dedtDr", "15031985", ValidFrameColor);
+  row("birth date as 6 digits", "dedtDr", "150385", ValidFrameColor);
+  row("birth date of 8 digits not a date", "dedtDr", "31022000", InvalidFrameColor);
   row("visit today", "dedtDateObr", "TODAY", ValidFrameColor);
   row("visit tomorrow", "dedtDateObr", "TOMORROW", InvalidFrameColor);
   row("empty immunoglobulin is silver", "dedtDateImmunog", "", NeutralFrameColor);

@@ -192,7 +192,8 @@ QString FillRequired() {
   CaseEditPages& p = Pages();
   const QString fam = UniqueSurname();
   Type(p.cbbFam, fam);
-  Type(p.dedtDr, QStringLiteral("12.04.1987"));
+  // Typed without dots, as ddmmyyyy.
+  Type(p.dedtDr, QStringLiteral("12041987"));
   Type(p.dedtDateNapad, QStringLiteral("01.05.2024"));
   Type(p.dedtTimeNapad, QStringLiteral("18:30"));
   // Leaving the attack date filled the visit date.
@@ -768,9 +769,7 @@ void CaseWorkflowTest::OpenOnOwnServer(std::unique_ptr<RunningServer>& server) {
       .ExtraArguments = {"--seed-demo", "--port", std::to_string(freePort)}, .AllowExternal = false});
   QVERIFY(ConnectTo(*server));
   QVERIFY(LoginUser(QStringLiteral("ГБ1"), QStringLiteral("GB1PASS")));
-  OpenMainWindow();
-  frmMain->show();
-  QVERIFY(QTest::qWaitForWindowActive(frmMain));
+  fixture_->OpenWindow();
 }
 
 void CaseWorkflowTest::serverStoppedDuringSave() {

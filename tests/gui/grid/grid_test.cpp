@@ -3,12 +3,14 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QTest>
+#include <QStyleOptionHeader>
 #include <QToolTip>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/grid/draw_grid.h"
+#include "platform/grid/grid_header.h"
 #include "platform/grid/table_to_grid.h"
 #include "platform/rest/result_table.h"
 
@@ -224,6 +226,35 @@ TEST(Grid, DelegatePaintsTheHooksBackgroundByGridRow) {
   EXPECT_EQ(colourAt(1), QColor(250, 100, 100).rgb());
   EXPECT_EQ(colourAt(2), QColor(10, 20, 30).rgb());
   EXPECT_EQ(colourAt(0), f.grid.palette().color(QPalette::Base).rgb());
+}
+
+}  // namespace
+
+namespace {
+
+// The header's section texts as it gives them to the style.
+class HeaderProbe : public GridHeader {
+ public:
+  QString ShownTitle(int section) const {
+    QStyleOptionHeader option;
+    initStyleOption(&option);
+    initStyleOptionForIndex(&option, section);
+    return option.text;
+  }
+};
+
+// A title wider than its column ends in an ellipsis and fits; one that fits stays whole.
+TEST(GridHeaderTest, LongTitlesEndInAnEllipsis) {
+  GridFixture f;
+  EXPECT_NE(qobject_cast<GridHeader*>(f.grid.horizontalHeader()), nullptr);
+  auto* header = new HeaderProbe;
+  f.grid.setHorizontalHeader(header);
+  header->resizeSection(3, 40);
+  header->resizeSection(2, 200);
+  const QString cut = header->ShownTitle(3);
+  EXPECT_TRUE(cut.endsWith(QChar(0x2026))) << cut.toStdString();
+  EXPECT_LE(header->fontMetrics().horizontalAdvance(cut), 40);
+  EXPECT_EQ(header->ShownTitle(2), QStringLiteral("Qty"));
 }
 
 }  // namespace

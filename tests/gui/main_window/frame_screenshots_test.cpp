@@ -2,14 +2,18 @@
 // colours of the state it shows.
 #include <QGuiApplication>
 #include <QImage>
+#include <QCursor>
 #include <QScreen>
 #include <QTest>
 
 #include "main_window_fixture.h"
+#include "platform/widgets/balloon_hints.h"
 #include "platform/widgets/bgr_color.h"
+#include "platform/widgets/date_time_edit.h"
 #include "platform/widgets/page_control.h"
 #include "platform/widgets/panel.h"
 #include "screenshots.h"
+#include "ui/case_edit/case_edit_pages.h"
 #include "ui/main_window/client_app.h"
 #include "ui/main_window/main_window.h"
 #include "ui/message_window/message_window.h"
@@ -100,6 +104,24 @@ class FrameScreenshotsTest : public QObject {
     WaitForTweens();
     QImage about = Shoot(QStringLiteral("main_window_about"));
     QCOMPARE(CornerColour(about, frmMain->tsAbout), 16777215u);
+  }
+
+  // The balloon of a date edit's hint on the add page, over the window.
+  void balloonHint() {
+    MainWindowFixture fixture;
+    RunCommand(cmdAdd);
+    WaitForTweens();
+    QWidget* edit = frmMain->caseEdit->dedtDateNapad;
+    QCursor::setPos(edit->mapToGlobal(edit->rect().center()));
+    QTest::mouseMove(edit, edit->rect().center());
+    BalloonWindow* balloon = frmMain->bhMain->Balloon();
+    QTRY_VERIFY(balloon->isVisible());
+    QTest::qWait(100);
+    const QImage shot(SaveScreenScreenshot(QStringLiteral("balloon_hint")));
+    const qreal ratio = qreal(shot.width()) / QGuiApplication::primaryScreen()->geometry().width();
+    // clInfoBk inside the balloon, beside its text.
+    const QPoint inside = balloon->geometry().topLeft() + QPoint(4, balloon->height() / 2);
+    QCOMPARE(shot.pixelColor(inside * ratio), QColor(255, 255, 225));
   }
 };
 

@@ -286,11 +286,13 @@ void MainWindowTest::menuSlides() {
   ToggleMenu();
   QVERIFY(frmMain->btnMenu->Down());
   QVERIFY(!frmMain->btnMenuClose->Down());
-  QTest::qWait(AnimationDuration / 3);
+  QVERIFY(HoldTweens(frmMain->pnlMenu, AnimationDuration / 3));
   const int midway = frmMain->pnlMenu->x();
   QVERIFY(midway < MenuHiddenLeft() && midway > MenuShownLeft());
   ToggleMenu();  // while sliding: nothing
   QTest::mouseClick(frmMain->btnMenu, Qt::LeftButton);  // nothing either
+  QCOMPARE(frmMain->pnlMenu->x(), midway);
+  ResumeTweens(frmMain->pnlMenu);
   WaitForTweens();
   QVERIFY(MenuShown());
   QVERIFY(frmMain->btnMenu->Down());
@@ -301,7 +303,7 @@ void MainWindowTest::menuSlides() {
   QVERIFY(MenuHidden());
 
   ToggleMenu();
-  QTest::qWait(AnimationDuration / 3);
+  QVERIFY(HoldTweens(frmMain->pnlMenu, AnimationDuration / 3));
   HideMenu();  // during the slide-in
   WaitForTweens();
   QVERIFY(MenuHidden());

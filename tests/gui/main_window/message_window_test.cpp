@@ -8,6 +8,7 @@
 #include "main_window_fixture.h"
 #include "platform/widgets/edit.h"
 #include "platform/widgets/page_control.h"
+#include "platform/widgets/panel.h"
 #include "platform/widgets/speed_button.h"
 #include "records/client_settings.h"
 #include "records/connection.h"
@@ -25,6 +26,11 @@ void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
 }
 
 void Click(QWidget* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+// A colour number of the register: red in the low byte.
+QColor Bgr(quint32 value) { return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int(value >> 16)); }
+
+QColor PixelOf(QWidget* widget, const QPoint& at) { return widget->grab().toImage().pixelColor(at); }
 
 // Requests to the server's Auth service so far.
 int AuthRequests() {
@@ -51,6 +57,9 @@ class MessageWindowTest : public QObject {
   void logins_data();
   void logins();
   void aSecondEnterDoesNotLogInTwice();
+  void loginColours();
+  void questionLayout();
+  void laterLinesOfTheErrorTextAreCentred();
 };
 
 void MessageWindowTest::faces_data() {
@@ -130,13 +139,15 @@ void MessageWindowTest::answers() {
     if (answer == "window close") frmMessage->close();
     if (answer == "Esc then Enter") {
       Press(Qt::Key_Escape);
-      QTest::qWait(AnimationDuration / 3);
+      QVERIFY(HoldTweens(frmMessage, AnimationDuration / 3));
       Press(Qt::Key_Return);
+      ResumeTweens(frmMessage);
     }
     if (answer == "Enter then Esc") {
       Press(Qt::Key_Return);
-      QTest::qWait(AnimationDuration / 3);
+      QVERIFY(HoldTweens(frmMessage, AnimationDuration / 3));
       Press(Qt::Key_Escape);
+      ResumeTweens(frmMessage);
     }
     if (answer == "confirm then close") {
       Click(frmMessage->btnDelete);
@@ -253,6 +264,74 @@ void MessageWindowTest::aSecondEnterDoesNotLogInTwice() {
   FreeClientObjects();
   Settings().CurrentMO = 0;
   QDir::setCurrent(previous);
+}
+
+// Both edits are cream (16056319) with a frame of 15790320, silver (12632256) while focused; the
+// layout indicator is clGray (128, 128, 128).
+void MessageWindowTest::loginColours() {
+  ShowMessageDriven(msgtLogin, QStringLiteral("Авторизация"), QString(), [] {
+    QCOMPARE(PixelOf(frmMessage->lblLocale, {2, 2}), QColor(128, 128, 128));
+    for (Edit* focused : {frmMessage->edtLogin, frmMessage->edtPassword}) {
+      focused->setFocus();
+      QTRY_COMPARE(QApplication::focusWidget(), focused);
+      for (Edit* edit : {frmMessage->edtLogin, frmMessage->edtPassword}) {
+        const int middle = edit->height() / 2;
+        const QColor frame = Bgr(edit == focused ? 12632256 : 15790320);
+        QCOMPARE(PixelOf(edit, {0, middle}), frame);
+        QCOMPARE(PixelOf(edit, {1, middle}), frame);
+        QCOMPARE(PixelOf(edit, {edit->width() / 4, middle}), Bgr(16056319));
+      }
+    }
+    Press(Qt::Key_Escape);
+  });
+}
+
+// lblMessage: margins 30 left, top and right and 20 below; the holder below it: margins 30.
+void MessageWindowTest::questionLayout() {
+  ShowMessageDriven(msgtButton, QStringLiteral("Удаление записи"), QStringLiteral("Удалить запись?"), [] {
+    const QRect page = frmMessage->tsButton->rect();
+    const QRect text = frmMessage->lblMessage->geometry();
+    const QRect holder = frmMessage->pnlSaveHolder->geometry();
+    QCOMPARE(text.topLeft(), QPoint(30, 30));
+    QCOMPARE(page.right() - text.right(), 30);
+    QCOMPARE(holder.top() - (text.bottom() + 1), 20 + 30);
+    QCOMPARE(holder.height(), 62);
+    QCOMPARE(holder.left(), 30);
+    QCOMPARE(page.right() - holder.right(), 30);
+    QCOMPARE(page.bottom() - holder.bottom(), 30);
+    Press(Qt::Key_Escape);
+  });
+}
+
+// The no-response text breaks its line with LF CR; its second sentence is centred as it
+// stands, with nothing before it.
+void MessageWindowTest::laterLinesOfTheErrorTextAreCentred() {
+  ShowMessageDriven(msgtError, QStringLiteral("Ошибка!"), GetNoResponseText(), [] {
+    QVERIFY(frmMessage->lblError->text().contains(QStringLiteral(" \n\rП")));
+    const QImage shot = frmMessage->lblError->grab().toImage();
+    const auto dark = [&](int x, int y) { return qGray(shot.pixel(x, y)) < 128; };
+    int firstTop = -1;
+    for (int y = 0; y < shot.height() && firstTop < 0; ++y) {
+      for (int x = 0; x < shot.width() && firstTop < 0; ++x) {
+        if (dark(x, y)) firstTop = y;
+      }
+    }
+    QVERIFY(firstTop >= 0);
+    // The middle third of the capitals of the second line, which the first line's descenders
+    // do not reach.
+    const QFontMetrics metrics(frmMessage->lblError->font());
+    const int top = firstTop + metrics.lineSpacing();
+    int left = shot.width(), right = -1;
+    for (int y = top + metrics.capHeight() / 3; y <= top + metrics.capHeight() * 2 / 3; ++y) {
+      for (int x = 0; x < shot.width(); ++x) {
+        if (!dark(x, y)) continue;
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+    }
+    QVERIFY(qAbs(left - (shot.width() - 1 - right)) <= 3);
+    Press(Qt::Key_Escape);
+  });
 }
 
 WINDOW_TEST_MAIN(MessageWindowTest)

@@ -16,6 +16,7 @@
 #include "platform/widgets/panel.h"
 #include "platform/widgets/speed_button.h"
 #include "records/connection.h"
+#include "records/display_texts.h"
 #include "records/query_conditions.h"
 #include "records/working_folders.h"
 #include "report_window_fixture.h"
@@ -31,6 +32,22 @@
 namespace {
 
 double Day(int year, int month, int day) { return EncodeDateTime({year, month, day}); }
+
+// Replaces the edit's text by typing, as a user does, and leaves the edit with Tab.
+void TypeDate(DateTimeEdit* edit, const QString& text) {
+  QTest::mouseClick(edit, Qt::LeftButton);
+  QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(edit, text);
+  QTest::keyClick(edit, Qt::Key_Tab);
+}
+
+// The cases of the user's MO in a period, as the operative report counts them.
+int CaseCount(int kind, double begin, double end) {
+  const auto count = Connection().RestClient->ExecuteList(QStringLiteral("select count(*) as N from Recs r where ") +
+                                                          GetMOCondition(0) + QStringLiteral(" and ") +
+                                                          GetPeriodCondition(kind, begin, end));
+  return count && count->RowCount() == 1 ? int(count->GetAsInt64(1, 0)) : -1;
+}
 
 }  // namespace
 
@@ -50,6 +67,9 @@ class ReportPagesTest : public QObject {
   void failingBuildRestoresTheCursorAndShowsTheError();
   void missingTemplateShowsItsMessageThenNoData();
   void runnerHoldsTheHourglassOnlyWhileTheBuilderRuns();
+  void typedUndottedDatesAreThePeriod();
+  void unreadableDateIsFramedAndRunsNothing();
+  void workbookNoProgramOpensSaysWhereItIs();
   void exportRowsAndCaptions();
   void screenshots();
 
@@ -142,11 +162,7 @@ void ReportPagesTest::reportButtonsOpenTheirWorkbooks() {
   QCOMPARE(QApplication::overrideCursor(), nullptr);
 
   // Appendix 1 counts every case the user's MO entered in the period.
-  const auto count = Connection().RestClient->ExecuteList(
-      QStringLiteral("select count(*) as N from Recs r where ") + GetMOCondition(0) + QStringLiteral(" and ") +
-      GetPeriodCondition(0, Day(2015, 1, 1), Day(2026, 3, 15)));
-  QVERIFY(count && count->RowCount() == 1);
-  const int cases = int(count->GetAsInt64(1, 0));
+  const int cases = CaseCount(0, Day(2015, 1, 1), Day(2026, 3, 15));
   QVERIFY(cases > 0);
   xls::Workbook book;
   QCOMPARE(book.Open(QFile::encodeName(expected[0]).toStdString()), xls::kOpenOk);
@@ -184,7 +200,7 @@ void ReportPagesTest::failingBuildRestoresTheCursorAndShowsTheError() {
   QCOMPARE(opener.opened, QStringList());
   QCOMPARE(boxes.texts, QStringList());
 
-  // A typed day that is no date fails inside the builder, too.
+  // A typed day that is no date stops the report before it runs.
   window_->errors.clear();
   Stat()->frStatOP->dedtBegin->setText(QStringLiteral("32.13.2024"));
   QTest::mouseClick(Stat()->btnStatPril1, Qt::LeftButton);
@@ -231,6 +247,78 @@ void ReportPagesTest::runnerHoldsTheHourglassOnlyWhileTheBuilderRuns() {
   QCOMPARE(QApplication::overrideCursor(), nullptr);
   QCOMPARE(boxes.texts, QStringList{NoDataText});
   QCOMPARE(opener.opened, QStringList());
+}
+
+void ReportPagesTest::typedUndottedDatesAreThePeriod() {
+  FileOpener opener;
+  MessageBoxWatcher boxes;
+  RunCommand(5);
+  TfrOP* frame = Stat()->frStatOP;
+  QVERIFY(QTest::qWaitForWindowExposed(frmMain));
+  struct Period {
+    QString begin, end;
+    double first, last;
+  };
+  const QList<Period> periods{{QStringLiteral("01012015"), QStringLiteral("311224"), Day(2015, 1, 1), Day(2024, 12, 31)},
+                              {QStringLiteral("010518"), QStringLiteral("15032026"), Day(2018, 5, 1), Day(2026, 3, 15)}};
+  for (const Period& period : periods) {
+    TypeDate(frame->dedtBegin, period.begin);
+    TypeDate(frame->dedtEnd, period.end);
+    QCOMPARE(frame->dedtBegin->text(), GetDateText(false, period.first));
+    QCOMPARE(frame->dedtEnd->text(), GetDateText(false, period.last));
+    QTest::mouseClick(Stat()->btnStatPril1, Qt::LeftButton);
+    QVERIFY2(window_->errors.isEmpty(), qPrintable(window_->errors.join(u'|')));
+    QCOMPARE(opener.opened.size(), 1);
+    xls::Workbook book;
+    QCOMPARE(book.Open(QFile::encodeName(opener.opened.takeLast()).toStdString()), xls::kOpenOk);
+    const int cases = CaseCount(0, period.first, period.last);
+    QVERIFY(cases > 0);
+    QCOMPARE(GetCellValue(book.WorkSheets().Entries(1)->Cells().Item(3, 2)), QVariant(double(cases)));
+  }
+  QCOMPARE(boxes.texts, QStringList());
+}
+
+void ReportPagesTest::unreadableDateIsFramedAndRunsNothing() {
+  FileOpener opener;
+  MessageBoxWatcher boxes;
+  RunCommand(8);
+  TfrOP* frame = Export()->frExportOP;
+  QVERIFY(QTest::qWaitForWindowExposed(frmMain));
+  const QColor usual = frame->dedtEnd->FrameColor();
+  for (const QString& typed : {QStringLiteral("32122024"), QStringLiteral("0101201"), QStringLiteral("01.13.2024")}) {
+    window_->errors.clear();
+    TypeDate(frame->dedtEnd, typed);
+    QCOMPARE(frame->dedtEnd->text(), typed);
+    QVERIFY(frame->dedtEnd->FrameColor() != usual);
+    QTest::mouseClick(Export()->btnExportExcel, Qt::LeftButton);
+    QCOMPARE(window_->errors.size(), 1);
+    QVERIFY2(window_->errors[0].startsWith(QStringLiteral("Дата «") + typed + QStringLiteral("» не распознана")),
+             qPrintable(window_->errors[0]));
+    QCOMPARE(QApplication::focusWidget(), frame->dedtEnd);
+  }
+  SaveWidgetScreenshot(frmMain, QStringLiteral("export_page_unreadable_date"));
+  QCOMPARE(opener.opened, QStringList());
+  QVERIFY(QDir(Folders().ExportDir).isEmpty());
+
+  TypeDate(frame->dedtEnd, QStringLiteral("31122024"));
+  QCOMPARE(frame->dedtEnd->FrameColor(), usual);
+  QCOMPARE(frame->dedtEnd->text(), QStringLiteral("31.12.2024"));
+  QCOMPARE(boxes.texts, QStringList());
+}
+
+void ReportPagesTest::workbookNoProgramOpensSaysWhereItIs() {
+  // No file opener: the platform opens nothing.
+  MessageBoxWatcher boxes;
+  boxes.screenshotName = QStringLiteral("workbook_not_opened");
+  RunCommand(5);
+  Stat()->frStatOP->dedtBegin->SetDate(Day(2015, 1, 1));
+  QTest::mouseClick(Stat()->btnStatPril1, Qt::LeftButton);
+  const QString saved = Folders().ExportDir + QStringLiteral("приложение №1 15.03.2026.xls");
+  QVERIFY(QFileInfo(saved).size() > 0);
+  QCOMPARE(window_->errors, QStringList());
+  QCOMPARE(boxes.texts, QStringList{WorkbookNotOpenedText(QFileInfo(saved).absoluteFilePath())});
+  QVERIFY(boxes.texts[0].contains(QFileInfo(saved).absoluteFilePath()));
+  QVERIFY(boxes.texts[0].startsWith(QStringLiteral("Книга сохранена")));
 }
 
 void ReportPagesTest::exportRowsAndCaptions() {

@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include "main_window_fixture.h"
 #include "platform/format/clock.h"
@@ -173,7 +172,7 @@ class SettingsWindowTest : public QObject {
     std::swap(Connection().RestClient, gone);
     QString title;
     QString text;
-    QTimer::singleShot(400, [&] {
+    const MessageDriver driver([&] {
       title = frmMessage->lblInfo->text();
       text = frmMessage->lblError->text();
       QTest::mouseClick(frmMessage->btnClose, Qt::LeftButton);
@@ -194,7 +193,7 @@ class SettingsWindowTest : public QObject {
     QString face;
     QString title;
     QString text;
-    QTimer::singleShot(400, [&] {
+    const MessageDriver driver([&] {
       face = frmMessage->pcMessage->ActivePage()->objectName();
       title = frmMessage->lblInfo->text();
       text = frmMessage->lblError->text();
@@ -249,7 +248,7 @@ class SettingsWindowTest : public QObject {
     // The refusal as the screen shows it, taken while the message is open.
     SetNow([] { return QDateTime(QDate(2024, 5, 10), QTime(11, 30)); });
     bool shot = false;
-    QTimer::singleShot(500, [&shot] {
+    const MessageDriver driver([&shot] {
       SaveScreenScreenshot(QStringLiteral("mark_refused"));
       shot = true;
       QTest::mouseClick(frmMessage->btnClose, Qt::LeftButton);

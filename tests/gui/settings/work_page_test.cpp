@@ -47,8 +47,8 @@ TEST(WorkListSQL, TheQueryWithAndWithoutTheYear) {
   const int previous = Settings().CurrentMO;
   Settings().CurrentMO = 17;
   const QString marks = QStringLiteral(
-      "select Created, Date(r.DateMark) as DateObr, (CASE WHEN mark = 0 THEN \"ВВЕДЕНЫ ПОСЛЕ ОТЧЕТНОГО ПЕРИОДА\" "
-      "WHEN mark = 1 THEN \"ВВЕДЕНЫ ПОСЛЕ ОТМЕТКИ ОБ ОТСУТСТВИИ\" WHEN mark = 2 THEN \"УКУШЕННЫЕ ОТСУТСТВУЮТ\" END) "
+      "select Created, Date(r.DateMark) as DateObr, (CASE WHEN mark = 0 THEN 'ВВЕДЕНЫ ПОСЛЕ ОТЧЕТНОГО ПЕРИОДА' "
+      "WHEN mark = 1 THEN 'ВВЕДЕНЫ ПОСЛЕ ОТМЕТКИ ОБ ОТСУТСТВИИ' WHEN mark = 2 THEN 'УКУШЕННЫЕ ОТСУТСТВУЮТ' END) "
       "as Mark from work r WHERE r.mo = :(17): UNION select Created, DateObr, count(DateObr) as Mark from recs r "
       "WHERE r.mo = :(17): AND r.mo = :(17):");
   EXPECT_EQ(WorkListSQL(QStringLiteral("2024")),

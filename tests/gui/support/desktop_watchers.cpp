@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QDesktopServices>
 
+#include "screenshots.h"
+
 FileOpener::FileOpener() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
 
 FileOpener::~FileOpener() { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
@@ -15,6 +17,7 @@ MessageBoxWatcher::MessageBoxWatcher() {
     if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
       texts << box->text();
       icons << box->icon();
+      if (!screenshotName.isEmpty()) SaveWidgetScreenshot(box, screenshotName + QString::number(texts.size()));
       box->accept();
     }
   });

@@ -29,6 +29,8 @@ class MessageBoxWatcher {
 
   QStringList texts;
   QList<QMessageBox::Icon> icons;
+  // When set, each box is photographed under this name and its number before it is answered.
+  QString screenshotName;
 
  private:
   QTimer timer_;

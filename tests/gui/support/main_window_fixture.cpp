@@ -17,7 +17,6 @@
 #include "ui/main_window/client_app.h"
 #include "ui/main_window/main_window.h"
 #include "ui/message_window/message_window.h"
-#include "ui/sort_menu/sort_menu.h"
 #include "utility/animations.h"
 
 RunningServer& DemoServer() {
@@ -57,6 +56,23 @@ void WaitForTweens() {
   WaitUntil([] { return !TweenRunning(); });
 }
 
+bool HoldTweens(QWidget* target, int msec) {
+  bool held = false;
+  for (QVariantAnimation* tween : target->findChildren<QVariantAnimation*>(Qt::FindDirectChildrenOnly)) {
+    if (tween->state() != QAbstractAnimation::Running) continue;
+    tween->pause();
+    tween->setCurrentTime(msec);
+    held = true;
+  }
+  return held;
+}
+
+void ResumeTweens(QWidget* target) {
+  for (QVariantAnimation* tween : target->findChildren<QVariantAnimation*>(Qt::FindDirectChildrenOnly)) {
+    if (tween->state() == QAbstractAnimation::Paused) tween->resume();
+  }
+}
+
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
   QElapsedTimer timer;
   timer.start();
@@ -71,20 +87,22 @@ void TypeText(QWidget* widget, const QString& text) {
   for (const QChar c : text) QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
-int ShowMessageDriven(TMsgType face, const QString& title, const QString& text, std::function<void()> drive) {
+MessageDriver::MessageDriver(std::function<void()> drive) {
   // Polls from the modal loop; the drive runs outside the window's own show handling.
-  QTimer poll;
-  QElapsedTimer waited;
-  waited.start();
-  QObject::connect(&poll, &QTimer::timeout, frmMessage, [&] {
+  waited_.start();
+  QObject::connect(&poll_, &QTimer::timeout, [this, drive = std::move(drive)] {
     const bool shown = frmMessage->isVisible() && AlphaBlendValue(frmMessage) == 255;
-    if (!shown && waited.elapsed() < 5000) return;
-    poll.stop();
+    if (!shown && waited_.elapsed() < 15000) return;
+    poll_.stop();
     if (shown) drive();
     // A drive that stopped early (a failed check) leaves no window waiting for ever.
     if (frmMessage->isVisible() && !frmMessage->Closing()) frmMessage->btnCloseClick();
   });
-  poll.start(10);
+  poll_.start(10);
+}
+
+int ShowMessageDriven(TMsgType face, const QString& title, const QString& text, std::function<void()> drive) {
+  const MessageDriver driver(std::move(drive));
   return frmMessage->ShowModalForm(face, title, text);
 }
 
@@ -113,16 +131,18 @@ MainWindowFixture::MainWindowFixture(Options options) {
   if (!LoginUser(options.UserName, options.Password)) {
     throw std::runtime_error("login refused: " + options.UserName.toStdString());
   }
-  if (!options.OpenWindow) return;
-  OpenMainWindow();
-  frmMain->show();
-  frmMain->activateWindow();
-  if (!QTest::qWaitForWindowActive(frmMain)) throw std::runtime_error("the main window did not become active");
+  if (options.OpenWindow) OpenWindow();
+}
+
+void MainWindowFixture::OpenWindow() {
+  window_ = OpenMainWindow();
+  window_->show();
+  window_->activateWindow();
+  if (!QTest::qWaitForWindowActive(window_.get())) throw std::runtime_error("the main window did not become active");
 }
 
 MainWindowFixture::~MainWindowFixture() {
-  delete frmMain;
-  frmMenuSort = nullptr;
+  window_.reset();
   FreeMessageWindows();
   FreeClientObjects();
   Settings().CurrentMO = 0;

@@ -9,6 +9,7 @@
 //   MainWindowFixture fixture;                 // ГБ1 of the demo
 //   QTest::keyClick(frmMain->caseList->dgList, Qt::Key_Insert);
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -19,6 +20,8 @@
 #include "platform/format/format_settings.h"
 #include "running_server.h"
 #include "ui/message_window/message_window.h"
+
+class TfrmMain;
 
 class MainWindowFixture {
  public:
@@ -36,12 +39,17 @@ class MainWindowFixture {
   MainWindowFixture(const MainWindowFixture&) = delete;
   MainWindowFixture& operator=(const MainWindowFixture&) = delete;
 
+  // Opens the main window as start-up does, shown and active; throws std::runtime_error when it
+  // does not become active. The fixture owns it.
+  void OpenWindow();
+
   static RunningServer& Server();
   // The temporary current folder (config.xml lies there).
   QString Folder() const { return folder_.path(); }
 
  private:
   QTemporaryDir folder_;
+  std::unique_ptr<TfrmMain> window_;
   QString previousFolder_;
   FormatSettings previousSettings_;
 };
@@ -53,14 +61,29 @@ RunningServer& DemoServer();
 bool ConnectTo(const RunningServer& server);
 // Lets every running tween of the window finish.
 void WaitForTweens();
+// Pauses the running tweens of the widget `msec` into their run, so that a test sees it on its
+// way however late the machine ticks; false when none runs. ResumeTweens lets them go on.
+bool HoldTweens(QWidget* target, int msec);
+void ResumeTweens(QWidget* target);
 // Runs the event loop until the condition holds; false when it did not within the time.
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
 // Types the text into the widget as key presses carrying each character (also letters no
 // Qt key code names, such as Cyrillic ones).
 void TypeText(QWidget* widget, const QString& text);
-// frmMessage->ShowModalForm, with `drive` run once the window has faded in (it answers the
-// window: keys, clicks); the window's result. A window still open when `drive` returns is
-// closed.
+// While it lives, runs `drive` once frmMessage has faded in (it answers the window: keys,
+// clicks), from the window's modal loop; a window still open when `drive` returns is closed.
+// A window that does not come within 15 seconds is not driven.
+class MessageDriver {
+ public:
+  explicit MessageDriver(std::function<void()> drive);
+  MessageDriver(const MessageDriver&) = delete;
+  MessageDriver& operator=(const MessageDriver&) = delete;
+
+ private:
+  QTimer poll_;
+  QElapsedTimer waited_;
+};
+// frmMessage->ShowModalForm driven by a MessageDriver; the window's result.
 int ShowMessageDriven(TMsgType face, const QString& title, const QString& text, std::function<void()> drive);
 // True while the grey overlay is shown.
 bool GrayOutShown();

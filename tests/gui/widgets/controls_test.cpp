@@ -339,6 +339,12 @@ void ControlsTest::frameAndBackgroundColours() {
   QCOMPARE(image.pixelColor(0, 0), green);
   QCOMPARE(image.pixelColor(198, 58), green);
   if (kind != 1) QCOMPARE(image.pixelColor(4, 4), cream);
+
+  other->setFocus();
+  QVERIFY(!control->hasFocus());
+  image = control->grab().toImage();
+  QCOMPARE(image.pixelColor(0, 0), red);
+  if (kind != 1) QCOMPARE(image.pixelColor(4, 4), blue);
 }
 
 void ControlsTest::frameTakesTheHotColourUnderTheMouse() {

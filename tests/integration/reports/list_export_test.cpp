@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "platform/format/conversions.h"
 #include "records/query_conditions.h"
 #include "reports/list_export.h"
 #include "reports/report_error.h"
@@ -224,6 +225,39 @@ TEST_F(ListExportTest, MoreRowsThanASheetHoldsIsAnErrorAndNoFile) {
   }
   EXPECT_TRUE(ExportedFiles().isEmpty());
   ASSERT_TRUE(Admin().Execute(FormatSQL(QStringLiteral("DELETE FROM Recs WHERE MO = ?"), {userMO_})));
+}
+
+// Dates stored in every form the server accepts read as the server reads them; a stored text
+// that is no date stops the export with a conversion error and no file.
+TEST_F(ListExportTest, StoredDateTextsAsTheServerReadsThem) {
+  const qint64 id = AddCase(Case(QStringLiteral("Даты"), At(2024, 5, 18, 16, 34)), userMO_, EnteredInMay);
+  struct Form { const char* stored; const char* shown; };
+  const Form forms[] = {
+      {"2024-05-18T16:34:05", "18.05.2024 16:34"}, {"2024-05-18 16:34:05", "18.05.2024 16:34"},
+      {"2024-05-18 16:34", "18.05.2024 16:34"},    {"20240518T163405", "18.05.2024 16:34"},
+      {"20240518", "18.05.2024 00:00"},            {"2024/05/18 16:34:05.250", "18.05.2024 16:34"},
+  };
+  LogInAsUser();
+  for (const Form& form : forms) {
+    SCOPED_TRACE(form.stored);
+    ASSERT_TRUE(Admin().Execute(FormatSQL(QStringLiteral("UPDATE Recs SET DateNapad = ?, Dr = ? WHERE ID = ?"),
+                                          {QString::fromUtf8(form.stored), QStringLiteral("19900101"), id})));
+    LogInAsUser();
+    const QString fileName = Build(ListExportAll, PeriodByEntryDate);
+    WrittenWorkbook book(fileName);
+    ASSERT_TRUE(book.ok()) << book.error().toStdString();
+    EXPECT_EQ(book.Cell(2, 5).Value, QVariant(QStringLiteral("01.01.1990")));
+    EXPECT_EQ(book.Cell(2, 8).Value, QVariant(QString::fromUtf8(form.shown)));
+    QFile::remove(fileName);
+  }
+  for (const char* stored : {"2024-05-18x", "2024-05-18 16:34:05 и ещё", "20241318", "99999999"}) {
+    SCOPED_TRACE(stored);
+    ASSERT_TRUE(Admin().Execute(FormatSQL(QStringLiteral("UPDATE Recs SET DateNapad = ? WHERE ID = ?"),
+                                          {QString::fromUtf8(stored), id})));
+    LogInAsUser();
+    EXPECT_THROW(Build(ListExportAll, PeriodByEntryDate), EConvertError);
+    EXPECT_TRUE(ExportedFiles().isEmpty());
+  }
 }
 
 TEST_F(ListExportTest, Outcomes) {

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "platform/format/date_codec.h"
 #include "platform/format/format_settings.h"
 #include "records/connection.h"
 #include "records/query_conditions.h"
@@ -59,7 +60,22 @@ class RegisterTextsTest : public ReportTest {
       AddCase(record, userMO_, EnteredInMay);
       AddCase(record, userMO_, EnteredInMay);
     }
+    TSQLRemaining stocks;
+    stocks.MO = qint32(userMO_);
+    stocks.IGMO = 1;
+    SetCreated("Remaining", Create(stocks));
+    TSQLObrab treatments;
+    treatments.MO = qint32(userMO_);
+    treatments.ObrabAkarKem = TreatedBy;
+    SetCreated("Obrab", Create(treatments));
   }
+
+  void SetCreated(const char* table, qint64 id) {
+    ASSERT_TRUE(Admin().Execute(FormatSQL(QStringLiteral("UPDATE %1 SET Created = ? WHERE ID = ?").arg(table),
+                                          {DateTimeToTimeLog(EnteredInMay), id})));
+  }
+
+  const QString TreatedBy = QStringLiteral("=1+2");
 
   // Copies the saved workbook under a name of its own, for the LibreOffice run.
   QString Keep(const QString& fileName, const QString& name) {
@@ -157,19 +173,20 @@ TEST_F(RegisterTextsTest, EveryBuilderWritesRegisterTextsAsTheyStand) {
     }
   }
   {
-    SCOPED_TRACE("MO names in reports 2 and 3");
+    SCOPED_TRACE("MO names in reports 2 to 5, who treated in report 5");
     const QStringList names = {QStringLiteral("=2+2"), QStringLiteral("'КАВЫЧКА"), QStringLiteral("@дом"),
                                QStringLiteral("-5")};
     for (const QString& name : names) {
       ASSERT_TRUE(Admin().Execute(FormatSQL(QStringLiteral("UPDATE MO SET Name = ? WHERE ID = ?"), {name, userMO_})));
       LogInAsUser();
-      for (const auto& [report, row] : {std::pair{2, 3}, std::pair{3, 4}}) {
+      for (const auto& [report, row] : {std::pair{2, 3}, std::pair{3, 4}, std::pair{4, 3}, std::pair{5, 3}}) {
         QString fileName;
         BuildStatReport(false, report, PeriodByBiteDate, MayBegin, MayEnd, fileName);
         KeptWorkbook kept{Keep(fileName, QStringLiteral("report%1-%2").arg(report).arg(books_.size())), {}};
         WrittenWorkbook book(fileName);
         ASSERT_TRUE(book.ok()) << book.error().toStdString();
         ExpectText(book, row, 1, name, kept);
+        if (report == 5) ExpectText(book, row, 7, TreatedBy, kept);
         books_.push_back(kept);
       }
     }

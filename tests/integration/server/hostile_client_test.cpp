@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -115,6 +116,78 @@ TEST_F(SlowClients, ConnectionsBeyondThePerAddressLimitAreRefused) {
   }
   EXPECT_EQ(Exchange(server_.Port(), kTimestamp).rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << "another address";
   for (const int fd : fds) close(fd);
+}
+
+class FullServer : public ServerTest {
+ protected:
+  static constexpr int kSlots = 64;
+  static constexpr int kSlotsPerAddress = 8;
+  FullServer()
+      : ServerTest(RunningServer::Options{"test-admin-password",
+                                          {"--max-connections", std::to_string(kSlots),
+                                           "--max-connections-per-address", std::to_string(kSlotsPerAddress)}}) {}
+};
+
+// Idle connections from eight addresses fill every slot: a client that brings a request takes
+// the slot of the connection idle the longest, whose holder is closed without an answer.
+TEST_F(FullServer, IdleConnectionsGiveWayToNewOnes) {
+  std::vector<int> idle;
+  for (int address = 2; address < 2 + kSlots / kSlotsPerAddress; ++address) {
+    const std::string source = "127.0.0." + std::to_string(address);
+    for (int i = 0; i < kSlotsPerAddress; ++i) idle.push_back(Connect(server_.Port(), source.c_str()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  for (int round = 0; round < 3; ++round) {
+    const std::string answer = Exchange(server_.Port(), kTimestamp);
+    EXPECT_EQ(answer.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << round << ": " << answer;
+  }
+  bool closed = false;
+  EXPECT_EQ(ReadUntilClosed(idle.front(), std::chrono::seconds(5), &closed), "");
+  EXPECT_TRUE(closed) << "the connection idle the longest made room";
+  EXPECT_EQ(ReadUntilClosed(idle.back(), std::chrono::milliseconds(100), &closed), "");
+  EXPECT_FALSE(closed) << "the newest idle connection stays";
+  const int overPerAddress = Connect(server_.Port(), "127.0.0.9");
+  const std::string refused = ReadUntilClosed(overPerAddress, std::chrono::seconds(5));
+  EXPECT_EQ(refused.rfind("HTTP/1.1 503 Service Unavailable\r\n", 0), 0u) << "the per-address limit holds: " << refused;
+  close(overPerAddress);
+  for (const int fd : idle) close(fd);
+}
+
+// Connections in the middle of a request are not idle: without an idle one, a new connection
+// is refused.
+TEST_F(FullServer, ConnectionsInARequestKeepTheirSlots) {
+  std::vector<std::unique_ptr<Tricklers>> tricklers;
+  for (int address = 2; address < 2 + kSlots / kSlotsPerAddress; ++address) {
+    const std::string source = "127.0.0." + std::to_string(address);
+    tricklers.push_back(std::make_unique<Tricklers>(server_.Port(), kSlotsPerAddress, source.c_str()));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const std::string answer = Exchange(server_.Port(), kTimestamp);
+  EXPECT_EQ(answer.rfind("HTTP/1.1 503 Service Unavailable\r\n", 0), 0u) << answer;
+}
+
+// Heads that pass Beast's own limit piece by piece, and lines ending in a bare LF.
+TEST(MalformedHeads, AreRefusedAndTheServerGoesOn) {
+  RunningServer server(RunningServer::Options{"test-admin-password", {}, false});
+  std::string shortLines = "GET /root/Timestamp HTTP/1.1\r\n";
+  for (int i = 0; i < 8000; ++i) shortLines += "X-" + std::to_string(i) + ": a\r\n";
+  struct Case {
+    const char* what;
+    std::string request;
+    const char* status;
+  };
+  const Case cases[] = {
+      {"8000 short header lines", shortLines + "\r\n", "431"},
+      {"a request line ending in a bare LF", "GET /root/Timestamp HTTP/1.1\nHost: x\r\n\r\n", "400"},
+      {"a header line ending in a bare LF", "GET /root/Timestamp HTTP/1.1\r\nHost: x\n\r\n", "400"},
+      {"a head ending in a bare LF", "GET /root/Timestamp HTTP/1.1\r\nHost: x\r\n\n", "400"},
+  };
+  for (const Case& c : cases) {
+    const std::string answer = Exchange(server.Port(), c.request);
+    EXPECT_EQ(answer.substr(0, 12), std::string("HTTP/1.1 ") + c.status) << c.what << ": " << answer.substr(0, 100);
+  }
+  EXPECT_EQ(Exchange(server.Port(), kTimestamp).rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
 }
 
 class RequestDeadline : public ServerTest {

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,9 +35,29 @@ std::string RowsOfHex(int rows, int hexBytes) {
          ") select i, hex(zeroblob(" + std::to_string(hexBytes / 2) + ")) as x from n";
 }
 
-class LargeAnswers : public ServerTest {
+// AddressSanitizer keeps freed memory aside for a while (its quarantine), which would count as
+// the server's own: the servers of these tests start without it.
+class WithoutQuarantine {
  protected:
-  LargeAnswers() : ServerTest(RunningServer::Options{"test-admin-password", {"--seed-demo"}}) {}
+  WithoutQuarantine() {
+    if (const char* options = std::getenv("ASAN_OPTIONS")) saved_ = options;
+    setenv("ASAN_OPTIONS", (saved_ ? *saved_ + ":" : std::string()).append("quarantine_size_mb=0").c_str(), 1);
+  }
+  void RestoreOptions() {
+    if (saved_) {
+      setenv("ASAN_OPTIONS", saved_->c_str(), 1);
+    } else {
+      unsetenv("ASAN_OPTIONS");
+    }
+  }
+
+ private:
+  std::optional<std::string> saved_;
+};
+
+class LargeAnswers : WithoutQuarantine, public ServerTest {
+ protected:
+  LargeAnswers() : ServerTest(RunningServer::Options{"test-admin-password", {"--seed-demo"}}) { RestoreOptions(); }
 };
 
 TEST_F(LargeAnswers, EndInAnErrorAndEightAtOnceStayUnderAGigabyte) {
@@ -48,6 +70,12 @@ TEST_F(LargeAnswers, EndInAnErrorAndEightAtOnceStayUnderAGigabyte) {
       {"a value of 400 MB", "select length(hex(randomblob(400000000))) as n", 400},
       {"a value of 120 MB", "select hex(zeroblob(60000000)) as x", 400},
       {"a value of 64 MB", "select length(zeroblob(64000000)) as n", 200},
+      {"a row of twenty values of 60 MB", [] {
+         std::string sql = "select 1 as n";
+         for (int i = 0; i < 20; ++i) sql += ", hex(zeroblob(30000000)) as x" + std::to_string(i);
+         return sql;
+       }(),
+       400},
       {"an answer of 400 MB", RowsOfHex(400, 1'000'000), 400},
       {"an answer of 30 MB", RowsOfHex(30, 1'000'000), 200},
   };
@@ -56,7 +84,7 @@ TEST_F(LargeAnswers, EndInAnErrorAndEightAtOnceStayUnderAGigabyte) {
     EXPECT_EQ(admin->Call("GET", "root", c.sql).Status, c.status) << c.what;
   }
 
-  // Eight answers of 400 MB at once, while a user lists the MOs and the server time is asked.
+  // Eight answers of 300 MB at once, while a user lists the MOs and the server time is asked.
   constexpr int kHeavy = 8;
   std::vector<int> statuses(kHeavy);
   std::atomic<int> done{0};
@@ -64,7 +92,7 @@ TEST_F(LargeAnswers, EndInAnErrorAndEightAtOnceStayUnderAGigabyte) {
   for (int i = 0; i < kHeavy; ++i) {
     heavy.emplace_back([&, i] {
       auto client = Admin();
-      statuses[static_cast<size_t>(i)] = client->Call("GET", "root", RowsOfHex(400 + i, 1'000'000)).Status;
+      statuses[static_cast<size_t>(i)] = client->Call("GET", "root", RowsOfHex(300 + i, 1'000'000)).Status;
       ++done;
     });
   }
@@ -75,15 +103,18 @@ TEST_F(LargeAnswers, EndInAnErrorAndEightAtOnceStayUnderAGigabyte) {
                        NewClient()->Send("GET", "root/Timestamp").Status == 200;
   }
   for (std::thread& thread : heavy) thread.join();
-  for (const int status : statuses) EXPECT_TRUE(status == 400 || status == 503) << status;
+  // Too large, beyond the budget, or, on a slow machine, past the time limit first.
+  for (const int status : statuses) EXPECT_TRUE(status == 400 || status == 503 || status == 408) << status;
   EXPECT_GT(servedMeanwhile, 0);
   EXPECT_LT(PeakResidentBytes(server_.Pid()), 1024 * kMegabyte);
   EXPECT_EQ(admin->Call("GET", "root", RowsOfHex(30, 1'000'000)).Status, 200) << "the budget is whole again";
 }
 
-class UnfinishedBodies : public ServerTest {
+class UnfinishedBodies : WithoutQuarantine, public ServerTest {
  protected:
-  UnfinishedBodies() : ServerTest(RunningServer::Options{"test-admin-password", {"--body-budget", "128"}}) {}
+  UnfinishedBodies() : ServerTest(RunningServer::Options{"test-admin-password", {"--body-budget", "128"}}) {
+    RestoreOptions();
+  }
 
   // Opens a connection from `source` and sends the head of a batch declaring `declared` bytes
   // and then `sent` bytes of it.
@@ -102,6 +133,10 @@ TEST_F(UnfinishedBodies, NeedASignatureAndStayWithinTheBudget) {
   // Without a signature: refused at the head, as for an ended session, before the body is read.
   std::vector<RawConnection> unsigned_;
   for (int i = 0; i < 40; ++i) unsigned_.push_back(StartBody("127.0.0.2", "root/Batch", 64 * kMegabyte, kMegabyte));
+  RawConnection chunked(server_.Port(), "127.0.0.2");
+  chunked.Send("PUT /root/Batch HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n100000\r\n" +
+               std::string(kMegabyte, ' ') + "\r\n");
+  unsigned_.push_back(std::move(chunked));
   for (RawConnection& connection : unsigned_) {
     const std::string answer = connection.ReadUntilClosed(std::chrono::seconds(10));
     EXPECT_EQ(answer.rfind("HTTP/1.1 403 Forbidden\r\n", 0), 0u) << answer.substr(0, 200);

@@ -89,7 +89,10 @@ TEST(DateCodec, ValuesOutsideTheCalendarDecodeToNoParts) {
   for (const Case& c : cases) {
     EXPECT_EQ(IsCalendarDateTime(c.value), c.inCalendar) << c.value;
     EXPECT_EQ(CalendarDateTimeOrZero(c.value) == 0, !c.inCalendar || c.value == 0) << c.value;
-    if (!c.inCalendar) EXPECT_EQ(DecodeDateTime(c.value), DateTimeParts{}) << c.value;
+    if (c.inCalendar) continue;
+    EXPECT_EQ(DecodeDateTime(c.value), DateTimeParts{}) << c.value;
+    EXPECT_EQ(DateTimeToIso(c.value), "") << c.value;
+    EXPECT_EQ(DateTimeToTimeLog(c.value), 0) << c.value;
   }
   EXPECT_EQ(DecodeDateTime(-693593.0), (DateTimeParts{1, 1, 1}));
   EXPECT_EQ(DecodeDateTime(2958465.0), (DateTimeParts{9999, 12, 31}));

@@ -66,6 +66,26 @@ TEST_F(HelpersTest, AddTextAppendsAndAddNumberAdds) {
   EXPECT_THROW(AddNumber(Cell(3, 4), 1), std::runtime_error);
 }
 
+TEST_F(HelpersTest, RegisterTextsStayTextsAndFormulasStayFormulas) {
+  const QString texts[] = {"=SUM(1,2)", "=C3", "+1", "-1", "@a", "'КАВЫЧКА", "  ", "\"Бор\"", "a\nb", "0012"};
+  int row = 3;
+  for (const QString& text : texts) {
+    SetCellValue(Cell(row, 1), text);
+    AddText(Cell(row, 2), text, false);
+    AddText(Cell(row, 2), text, false);
+    for (const auto& [column, expected] : {std::pair{1, text}, std::pair{2, text + text}}) {
+      EXPECT_EQ(GetCellValue(Cell(row, column)), QVariant(expected)) << text.toStdString();
+      EXPECT_FALSE(Cell(row, column).Formula().has_value()) << text.toStdString();
+    }
+    ++row;
+  }
+  SetCellValue(Cell(row, 1), 12);
+  EXPECT_EQ(GetCellValue(Cell(row, 1)), QVariant(12.0));
+  PutFormula(Cell(row, 2), "=A" + QString::number(row) + "+1");
+  EXPECT_EQ(Cell(row, 2).Formula(), "=A" + std::to_string(row) + "+1");
+  EXPECT_EQ(GetCellValue(Cell(row, 2)), QVariant(13.0));
+}
+
 TEST_F(HelpersTest, PutRangeFunctionWritesABoldHiddenSum) {
   PutRangeFunction(*sheet_, "SUM", 7, 2, 3, 4, true);
   PutRangeFunction(*sheet_, "SUM", 12, 5, 3, 11, false);

@@ -91,11 +91,77 @@ TEST(HttpRequestReader, RefusesMalformedRequests) {
       {"POST / HTTP/1.1\r\nTransfer-Encoding: gzip\r\n\r\n", 400},
       {"POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n", 400},
       {"GET / HTTP/1.1\r\nX: " + std::string(HttpRequestReader::kMaxHeaderBytes, 'a'), 431},
+      {[] {
+         std::string head = "GET / HTTP/1.1\r\n";
+         for (int i = 0; i < 8000; ++i) head += "X-" + std::to_string(i) + ": a\r\n";
+         return head + "\r\n";
+       }(),
+       431},
+      {"GET / HTTP/1.1\nHost: x\n\n", 400},
+      {"GET / HTTP/1.1\r\nHost: x\n\r\n", 400},
+      {"GET / HTTP/1.1\r\nHost: x\r\n\n", 400},
   };
   for (const Case& c : cases) {
     HttpRequestReader reader;
     EXPECT_EQ(ReadAll(reader, c.bytes).result, Result::Error) << c.bytes.substr(0, 60);
     EXPECT_EQ(reader.ErrorStatus(), c.status) << c.bytes.substr(0, 60);
+  }
+}
+
+// The head limit holds for a head fed in pieces, and a head just below it is read.
+TEST(HttpRequestReader, CountsEveryByteOfTheHeadFedInPieces) {
+  std::string lines;
+  while (lines.size() < HttpRequestReader::kMaxHeaderBytes - 100) lines += "X-A: abcdefgh\r\n";
+  for (const bool fits : {true, false}) {
+    const std::string bytes = "GET / HTTP/1.1\r\n" + lines + (fits ? "" : lines) + "\r\n";
+    HttpRequestReader reader;
+    size_t consumed = 0;
+    Result result = Result::NeedMore;
+    for (size_t at = 0; at < bytes.size() && result == Result::NeedMore; at += 1000) {
+      const std::string received = bytes.substr(0, std::min(bytes.size(), at + 1000));
+      result = reader.Read(std::string_view(received).substr(consumed), consumed);
+    }
+    EXPECT_EQ(result, fits ? Result::Complete : Result::Error) << fits;
+    if (!fits) {
+      EXPECT_EQ(reader.ErrorStatus(), 431);
+    }
+  }
+}
+
+// The check of the head decides before any of the body is read.
+TEST(HttpRequestReader, TheHeadCheckRefusesOrLimitsTheBody) {
+  struct Case {
+    std::string bytes;
+    int refusal;         // what the check answers
+    uint64_t bodyLimit;  // what it lowers the limit to
+    Result result;
+    int status;
+  };
+  const std::string fixed = "PUT /x HTTP/1.1\r\nContent-Length: 10\r\n\r\n0123456789";
+  const std::string chunked = "PUT /x HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\na\r\n0123456789\r\n0\r\n\r\n";
+  const Case cases[] = {
+      {fixed, 0, HttpRequestReader::kMaxBodyBytes, Result::Complete, 0},
+      {fixed, 403, HttpRequestReader::kMaxBodyBytes, Result::Error, 403},
+      {fixed, 0, 9, Result::Error, 413},
+      {fixed, 0, 10, Result::Complete, 0},
+      {chunked, 0, 9, Result::Error, 413},
+      {chunked, 0, 10, Result::Complete, 0},
+  };
+  for (const Case& c : cases) {
+    std::optional<uint64_t> declared;
+    std::string seenTarget;
+    HttpRequestReader reader([&](std::string_view target, std::optional<uint64_t> length, uint64_t& limit) {
+      seenTarget = target;
+      declared = length;
+      limit = c.bodyLimit;
+      return c.refusal;
+    });
+    EXPECT_EQ(ReadAll(reader, c.bytes).result, c.result) << c.bytes;
+    if (c.result == Result::Error) {
+      EXPECT_EQ(reader.ErrorStatus(), c.status) << c.bytes;
+    }
+    EXPECT_EQ(seenTarget, "/x");
+    EXPECT_EQ(declared, c.bytes == fixed ? std::optional<uint64_t>(10) : std::nullopt);
   }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "database.h"
+#include "http_error.h"
 #include "result_table.h"
 
 namespace {
@@ -50,3 +51,41 @@ TEST_F(ExampleRows, TheRowIdColumnIsNamedID) {
 }
 
 }  // namespace
+
+// An answer held to a limit and a shared budget: refused past either, its share given back when
+// it goes.
+TEST(AnswerBound, RefusesPastTheLimitOrTheBudget) {
+  Database db(":memory:");
+  constexpr size_t kMegabyte = size_t{1} << 20;
+  const std::string rows =
+      "with recursive n(i) as (select 1 union all select i + 1 from n where i < 8) select hex(zeroblob(250000)) as x from n";
+  struct Case {
+    const char* what;
+    size_t limit;
+    size_t budget;
+    size_t held;  // of the budget by others
+    int status;   // 0: the answer is written
+  };
+  const Case cases[] = {
+      {"within both", 8 * kMegabyte, 16 * kMegabyte, 0, 0},
+      {"past the limit", 3 * kMegabyte, 16 * kMegabyte, 0, 400},
+      {"past the budget", 8 * kMegabyte, 16 * kMegabyte, 14 * kMegabyte, 503},
+  };
+  for (const Case& c : cases) {
+    ByteBudget budget(c.budget);
+    ASSERT_TRUE(budget.Take(c.held));
+    Statement statement = db.Prepare(rows);
+    AnswerBound bound(c.limit, budget);
+    try {
+      const std::string answer = WriteResultTable(statement, ResultLayout::Expanded, &bound);
+      EXPECT_EQ(c.status, 0) << c.what;
+      EXPECT_EQ(answer.size(), 1 + 8 * (500'000 + 8) + 7 + 2) << c.what;
+      EXPECT_GE(budget.Used(), c.held + answer.size()) << c.what << ": the answer holds its share";
+    } catch (const HttpError& error) {
+      EXPECT_EQ(error.Status(), c.status) << c.what;
+    }
+    BudgetShare share = bound.TakeShare();
+    share.Release();
+    EXPECT_EQ(budget.Used(), c.held) << c.what << ": the share is given back";
+  }
+}

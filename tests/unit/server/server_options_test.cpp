@@ -14,6 +14,12 @@ TEST(ServerOptions, DefaultsAndThePasswordsPrecedence) {
   EXPECT_EQ(defaults.MaxConnections, 1024);
   EXPECT_EQ(defaults.MaxConnectionsPerAddress, 128);
   EXPECT_EQ(ParseServerOptions({"--max-connections", "80"}, std::nullopt).MaxConnectionsPerAddress, 10);
+  EXPECT_EQ(defaults.MaxAnswerMegabytes, 256);
+  EXPECT_EQ(defaults.AnswerBudgetMegabytes, 512);
+  EXPECT_EQ(defaults.BodyBudgetMegabytes, 256);
+  EXPECT_EQ(defaults.AccountWorkers, 4);
+  EXPECT_EQ(defaults.SqlMemoryMegabytes, 256);
+  EXPECT_EQ(ParseServerOptions({"--workers", "3"}, std::nullopt).AccountWorkers, 1);
 
   EXPECT_EQ(ParseServerOptions({}, "from-env").AdminPassword, "from-env");
   EXPECT_EQ(ParseServerOptions({"--admin-password", "from-flag"}, "from-env").AdminPassword, "from-flag");
@@ -24,8 +30,14 @@ TEST(ServerOptions, EveryOption) {
   const ServerOptions options = ParseServerOptions(
       {"--bind", "0.0.0.0", "--port=0", "--db", "/tmp/r.db", "--seed-demo", "--compact", "--workers", "3",
        "--request-timeout", "5", "--idle-timeout", "7", "--max-connections", "50", "--max-connections-per-address", "49",
-       "--login-delay", "20", "--login-delay-max", "20"},
+       "--login-delay", "20", "--login-delay-max", "20", "--max-answer-size", "10", "--answer-budget", "30",
+       "--body-budget", "40", "--account-workers", "3", "--sql-memory", "64"},
       std::nullopt);
+  EXPECT_EQ(options.MaxAnswerMegabytes, 10);
+  EXPECT_EQ(options.AnswerBudgetMegabytes, 30);
+  EXPECT_EQ(options.BodyBudgetMegabytes, 40);
+  EXPECT_EQ(options.AccountWorkers, 3);
+  EXPECT_EQ(options.SqlMemoryMegabytes, 64);
   EXPECT_EQ(options.BindAddress, "0.0.0.0");
   EXPECT_EQ(options.Port, 0);
   EXPECT_EQ(options.DatabasePath, "/tmp/r.db");
@@ -47,7 +59,9 @@ TEST(ServerOptions, Errors) {
       {"--compact=1"},  {"extra"},          {"--bind", ""},      {"-p", "1"}, {"--admin-password="},
       {"--request-timeout", "0"}, {"--idle-timeout", "x"}, {"--max-connections", "1"},
       {"--max-connections", "10", "--max-connections-per-address", "10"},
-      {"--login-delay", "0"}, {"--login-delay", "500", "--login-delay-max", "499"}};
+      {"--login-delay", "0"}, {"--login-delay", "500", "--login-delay-max", "499"},
+      {"--max-answer-size", "0"}, {"--answer-budget", "x"}, {"--body-budget", "0"}, {"--sql-memory", "15"},
+      {"--account-workers", "9"}, {"--workers", "2", "--account-workers", "3"}};
   for (const auto& arguments : bad) {
     EXPECT_THROW(ParseServerOptions(arguments, std::nullopt), std::invalid_argument) << arguments[0];
   }

@@ -46,6 +46,7 @@ TEST(TextNumbers, ReadsWhatEveryLocaleReadsAndLeavesTheRestUndecided) {
       {"15-43", k1900, kUndecided},
       {"25:00", k1900, kUndecided},
       {"13:00 PM", k1900, kUndecided},
+      {"0:30 AM", k1900, kUndecided},
       {"15:60", k1900, kUndecided},
       {"2023-02-30", k1900, kUndecided},
       {"1900-01-15", k1900, kUndecided},     // before the 1900 system's day that never was
