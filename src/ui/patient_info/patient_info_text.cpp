@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "platform/grid/draw_grid.h"
-#include "records/connection.h"
 #include "records/display_texts.h"
+#include "records/record_lookup.h"
 #include "records/record_types.h"
 #include "ui/case_list/case_list_page.h"
 #include "ui/main_window/main_window.h"
@@ -82,9 +82,9 @@ QStringList PatientInfoLines(const TSQLRecs& R, const QString& PlaceKindName) {
 
 QString GetPlaceKindName(int MestoUkusa) {
   TSQLMestoUkusa place;
-  TSQLRestClientURI* client = Connection().RestClient.get();
-  if (!client || !client->Retrieve(QStringLiteral("ID = ?"), {MestoUkusa}, place)) return QString();
-  return place.Name;
+  const RetrieveResult found = RestClientOrRaise().Retrieve(QStringLiteral("ID = ?"), {MestoUkusa}, place);
+  if (found.Failed()) throw ERecordWrite(RecordReadErrorText);
+  return found ? place.Name : QString();
 }
 
 void ShowPatientInfo(PatientInfoPage& page, int Row) {

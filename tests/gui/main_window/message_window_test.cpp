@@ -199,8 +199,9 @@ void MessageWindowTest::logins_data() {
   QTest::addColumn<QString>("session");  // the open session's user; empty when none
   QTest::newRow("demo user in lower case") << "гб1" << "gb1pass" << 1 << "ГБ1";
   QTest::newRow("wrong password") << "гб1" << "wrong" << 2 << QString();
-  QTest::newRow("refused name") << "дзо" << "dzo2024" << 2 << "Admin";
-  QTest::newRow("unknown user") << "нет" << "x" << 2 << "Admin";
+  // A refused login leaves no session, not even the administrator's that looked the user up.
+  QTest::newRow("refused name") << "дзо" << "dzo2024" << 2 << QString();
+  QTest::newRow("unknown user") << "нет" << "x" << 2 << QString();
 }
 
 // A login typed in lower case on the real server; a refused one shakes the window, which
