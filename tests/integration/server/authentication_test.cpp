@@ -102,7 +102,10 @@ TEST_F(Authentication, ProofRules) {
   const std::string shortNonce(32, 'a');
   const auto again = login(shortNonce, protocol::LoginProof("root", serverNonce, shortNonce, "Admin", hash));
   EXPECT_EQ(again.Status, 200);
-  EXPECT_EQ(again.Body, "{\"result\":" + nonce + "}");
+  // The nonce changes every five minutes: the answer is the one asked before or the one after.
+  const std::string after = ParseObject(client->Send("GET", "root/Auth?UserName=Admin").Body).at("result");
+  EXPECT_TRUE(again.Body == "{\"result\":" + nonce + "}" || again.Body == "{\"result\":" + after + "}")
+      << again.Body;
 }
 
 TEST_F(Authentication, EveryOtherUrlNeedsAValidSignature) {
