@@ -14,23 +14,6 @@ xls::Bytes Pattern(size_t size, uint8_t seed) {
   return data;
 }
 
-void ExpectSameTree(const xls::CompoundFile& read, const xls::CompoundFile& written) {
-  std::map<std::u16string, xls::CompoundEntry> a = EntriesByPath(read), b = EntriesByPath(written);
-  ASSERT_EQ(a.size(), b.size());
-  for (const auto& [path, entry] : b) {
-    SCOPED_TRACE(std::string(path.begin(), path.end()));
-    ASSERT_TRUE(a.count(path));
-    const xls::CompoundEntry& found = a.at(path);
-    EXPECT_EQ(found.type, entry.type);
-    EXPECT_EQ(found.data, entry.data);
-    EXPECT_EQ(found.classId, entry.classId);
-    EXPECT_EQ(found.stateBits, entry.stateBits);
-    EXPECT_EQ(found.created, entry.created);
-    EXPECT_EQ(found.modified, entry.modified);
-  }
-  EXPECT_EQ(read.entries[0].classId, written.entries[0].classId);
-}
-
 // Streams in the mini stream, in sectors of their own, empty, and enough of them that the
 // directory takes several sectors.
 TEST(CompoundFile, WritesAndReadsStreamsOfEverySizeInBothSectorSizes) {
@@ -41,7 +24,7 @@ TEST(CompoundFile, WritesAndReadsStreamsOfEverySizeInBothSectorSizes) {
   for (int i = 0; i < 40; ++i)
     tree.Add(0, u"Extra" + std::u16string(1, char16_t(u'a' + i)), xls::EntryType::kStream, Pattern(10 + i, 7));
   for (xls::SectorSize size : {xls::SectorSize::k512, xls::SectorSize::k4096})
-    ExpectSameTree(xls::ReadCompoundFile(xls::WriteCompoundFile(tree, size)), tree);
+    ExpectSameTree(tree, xls::ReadCompoundFile(xls::WriteCompoundFile(tree, size)));
 }
 
 // Storages nested 300 deep, each with streams, class id, state bits and times of its own.
@@ -61,7 +44,7 @@ TEST(CompoundFile, KeepsStoragesAtAnyDepth) {
     if (depth == 7) tree.Add(storage, u"Empty", xls::EntryType::kStorage);
   }
   for (xls::SectorSize size : {xls::SectorSize::k512, xls::SectorSize::k4096})
-    ExpectSameTree(xls::ReadCompoundFile(xls::WriteCompoundFile(tree, size)), tree);
+    ExpectSameTree(tree, xls::ReadCompoundFile(xls::WriteCompoundFile(tree, size)));
 }
 
 // More than 109 allocation sectors need the allocation index chain after the header.

@@ -101,23 +101,8 @@ TEST(RealWorkbooks, EveryStorageAndStreamTheLibraryDoesNotModelIsWrittenBackUnch
     SCOPED_TRACE(sample);
     Filled filled;
     std::string saved = FillAndSave(sample, filled);
-    xls::CompoundFile originalTree = xls::ReadCompoundFile(ReadBytes(SampleFile(sample)));
-    xls::CompoundFile copyTree = xls::ReadCompoundFile(ReadBytes(saved));
-    EXPECT_EQ(copyTree.entries[0].classId, originalTree.entries[0].classId);
-    std::map<std::u16string, xls::CompoundEntry> original = EntriesByPath(originalTree), copy = EntriesByPath(copyTree);
-    ASSERT_EQ(copy.size(), original.size());
-    for (const auto& [path, entry] : original) {
-      if (path == u"Workbook") continue;
-      SCOPED_TRACE(std::string(path.begin(), path.end()));
-      ASSERT_TRUE(copy.count(path));
-      const xls::CompoundEntry& found = copy.at(path);
-      EXPECT_EQ(found.type, entry.type);
-      EXPECT_EQ(found.data, entry.data);
-      EXPECT_EQ(found.classId, entry.classId);
-      EXPECT_EQ(found.stateBits, entry.stateBits);
-      EXPECT_EQ(found.created, entry.created);
-      EXPECT_EQ(found.modified, entry.modified);
-    }
+    ExpectSameTree(xls::ReadCompoundFile(ReadBytes(SampleFile(sample))), xls::ReadCompoundFile(ReadBytes(saved)),
+                   u"Workbook");
     QJsonArray xlrdEntries = WithoutWorkbookStream(StoragesWithXlrd(saved));
     EXPECT_EQ(xlrdEntries, WithoutWorkbookStream(StoragesWithXlrd(SampleFile(sample))));
     ExpectFilled(saved, filled);

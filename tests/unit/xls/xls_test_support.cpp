@@ -93,3 +93,21 @@ std::map<std::u16string, xls::CompoundEntry> EntriesByPath(const xls::CompoundFi
   }
   return entries;
 }
+
+void ExpectSameTree(const xls::CompoundFile& expected, const xls::CompoundFile& actual,
+                    const std::u16string& except) {
+  const std::map<std::u16string, xls::CompoundEntry> wanted = EntriesByPath(expected), got = EntriesByPath(actual);
+  ASSERT_EQ(got.size(), wanted.size());
+  for (const auto& [path, entry] : wanted) {
+    SCOPED_TRACE(std::string(path.begin(), path.end()));
+    ASSERT_TRUE(got.count(path));
+    const xls::CompoundEntry& found = got.at(path);
+    EXPECT_EQ(found.type, entry.type);
+    if (path != except) EXPECT_EQ(found.data, entry.data);
+    EXPECT_EQ(found.classId, entry.classId);
+    EXPECT_EQ(found.stateBits, entry.stateBits);
+    EXPECT_EQ(found.created, entry.created);
+    EXPECT_EQ(found.modified, entry.modified);
+  }
+  EXPECT_EQ(actual.entries[0].classId, expected.entries[0].classId);
+}

@@ -43,5 +43,10 @@ std::vector<BiffRecord> WorkbookRecords(const std::vector<uint8_t>& file);
 // The entries below the root of a compound file by their path ("_VBA_PROJECT_CUR/VBA/dir").
 std::map<std::u16string, xls::CompoundEntry> EntriesByPath(const xls::CompoundFile& tree);
 
+// Expects both trees to hold the same entries at the same paths, with the same contents, class
+// ids, state bits and times; the entry at `except` (a path) may differ in contents.
+void ExpectSameTree(const xls::CompoundFile& expected, const xls::CompoundFile& actual,
+                    const std::u16string& except = {});
+
 // A file name in a folder that lives as long as the test program.
 std::string TemporaryFile(const std::string& name);
