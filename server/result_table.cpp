@@ -44,22 +44,38 @@ void AppendCell(std::string& out, const Statement& statement, int column) {
   }
 }
 
-void AnswerBound::Check(std::string& out) {
-  // Room for the ordinary values, so that std::string never doubles past the limit by itself.
-  constexpr size_t kRoom = size_t{1} << 20;
+size_t CellLength(const Statement& statement, int column) {
+  sqlite3_stmt* stmt = statement.Handle();
+  switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_TEXT: return JsonStringLength(statement.ColumnText(column));
+    case SQLITE_BLOB: return JsonBlobLength(static_cast<size_t>(sqlite3_column_bytes(stmt, column)));
+    default: {
+      std::string number;
+      AppendCell(number, statement, column);
+      return number.size();
+    }
+  }
+}
+
+void AnswerBound::MakeRoom(std::string& out, size_t bytes) {
   constexpr size_t kFirstCapacity = size_t{1} << 16;
-  if (out.size() > maxBytes_) {
+  if (bytes > maxBytes_ || out.size() > maxBytes_ - bytes) {
     throw HttpError(400, "The answer is larger than " + std::to_string(maxBytes_) + " bytes", "answer too large");
   }
-  size_t capacity = out.capacity();
-  if (capacity - out.size() < kRoom) {
-    const size_t wanted = std::min(std::max(capacity * 2, kFirstCapacity), maxBytes_ + kRoom);
-    if (wanted > capacity) capacity = wanted;
-  }
-  if (!share_.GrowTo(capacity)) {
+  const size_t needed = out.size() + bytes + kEndRoom;
+  if (needed <= out.capacity()) return;
+  const size_t grown = std::max(needed, std::min(std::max(out.capacity() * 2, kFirstCapacity), maxBytes_ + kEndRoom));
+  if (!share_.GrowTo(out.capacity() + grown)) {
     throw HttpError(503, "The server holds too many large answers; try again later", "answer budget spent");
   }
-  out.reserve(capacity);
+  {
+    // std::string's own growth would choose a larger buffer than asked for.
+    std::string moved;
+    moved.reserve(grown);
+    moved.append(out);
+    out.swap(moved);
+  }
+  share_.ShrinkTo(out.capacity());
 }
 
 std::string WriteResultTable(Statement& statement, ResultLayout layout, AnswerBound* bound) {
@@ -79,14 +95,15 @@ std::string WriteResultTable(Statement& statement, ResultLayout layout, AnswerBo
     out += '[';
     bool first = true;
     for (; hasRow; hasRow = statement.Step()) {
-      out += first ? "{" : ",{";
-      first = false;
       for (int i = 0; i < columns; ++i) {
-        if (i > 0) out += ',';
-        out += keys[static_cast<size_t>(i)];
+        const std::string_view separator = i > 0 ? "," : first ? "{" : ",{";
+        const std::string& key = keys[static_cast<size_t>(i)];
+        if (bound) bound->MakeRoom(out, separator.size() + key.size() + CellLength(statement, i));
+        out += separator;
+        out += key;
         AppendCell(out, statement, i);
-        if (bound) bound->Check(out);
       }
+      first = false;
       out += '}';
     }
     out += "]\n";
@@ -96,9 +113,9 @@ std::string WriteResultTable(Statement& statement, ResultLayout layout, AnswerBo
   int64_t rows = 0;
   for (; hasRow; hasRow = statement.Step()) {
     for (int i = 0; i < columns; ++i) {
+      if (bound) bound->MakeRoom(out, 1 + CellLength(statement, i));
       out += ',';
       AppendCell(out, statement, i);
-      if (bound) bound->Check(out);
     }
     ++rows;
   }
