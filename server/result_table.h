@@ -20,13 +20,21 @@ class AnswerBound {
 
   // Before `bytes` are appended to `out`: throws HttpError 400 when they would take it past the
   // limit, 503 when the budget cannot hold the grown buffer. Leaves room for the answer's end.
-  void MakeRoom(std::string& out, size_t bytes);
+  void MakeRoom(std::string& out, size_t bytes) {
+    if (!HasRoom(out, bytes)) Grow(out, bytes);
+  }
+  // Whether `bytes` more fit in the buffer as it is and within the limit.
+  bool HasRoom(const std::string& out, size_t bytes) const {
+    return out.capacity() - out.size() >= bytes + kEndRoom && out.size() + bytes <= maxBytes_;
+  }
   BudgetShare TakeShare() { return std::move(share_); }
 
   // The bytes that may follow the last value: the closing brackets and the row count.
   static constexpr size_t kEndRoom = 64;
 
  private:
+  void Grow(std::string& out, size_t bytes);
+
   size_t maxBytes_;
   BudgetShare share_;
 };
