@@ -57,6 +57,12 @@ class BudgetShare {
     bytes_ = bytes;
     return true;
   }
+  // Gives back what the share holds beyond `bytes`.
+  void ShrinkTo(size_t bytes) {
+    if (bytes >= bytes_) return;
+    budget_->Give(bytes_ - bytes);
+    bytes_ = bytes;
+  }
   void Release() {
     if (budget_ && bytes_ > 0) budget_->Give(bytes_);
     bytes_ = 0;

@@ -32,6 +32,21 @@ void AppendJsonString(std::string& out, std::string_view text) {
   out += '"';
 }
 
+size_t JsonStringLength(std::string_view text) {
+  size_t length = 2;
+  for (const char byte : text) {
+    const auto c = static_cast<unsigned char>(byte);
+    if (c >= 0x20 && c != '"' && c != '\\') {
+      ++length;
+    } else if (c == '"' || c == '\\' || c == '\b' || c == '\t' || c == '\n' || c == '\f' || c == '\r') {
+      length += 2;
+    } else {
+      length += 6;
+    }
+  }
+  return length;
+}
+
 void AppendJsonInteger(std::string& out, int64_t value) {
   char buffer[24];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
@@ -76,4 +91,9 @@ void AppendJsonBlob(std::string& out, std::string_view bytes) {
   out += kBlobMarker;
   AppendBase64(out, bytes);
   out += '"';
+}
+
+size_t JsonBlobLength(size_t size) {
+  if (size == 0) return 4;
+  return 2 + kBlobMarker.size() + (size + 2) / 3 * 4;
 }

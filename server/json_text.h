@@ -2,6 +2,7 @@
 // JSON values written the way the protocol's server writes them: compact, UTF-8 kept as it
 // is, BLOBs as U+FFF0 followed by Base64, floats with up to 15 significant digits.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -11,8 +12,12 @@ inline constexpr std::string_view kBlobMarker = "\xEF\xBF\xB0";
 inline constexpr std::string_view kDateMarker = "\xEF\xBF\xB1";
 
 void AppendJsonString(std::string& out, std::string_view text);
+// The bytes AppendJsonString writes for `text`.
+size_t JsonStringLength(std::string_view text);
 void AppendJsonInteger(std::string& out, int64_t value);
 // NaN and the infinities as the strings "NaN", "Infinity", "-Infinity".
 void AppendJsonDouble(std::string& out, double value);
 // An empty BLOB is null.
 void AppendJsonBlob(std::string& out, std::string_view bytes);
+// The bytes AppendJsonBlob writes for a BLOB of `size` bytes.
+size_t JsonBlobLength(size_t size);

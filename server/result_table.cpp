@@ -19,6 +19,43 @@ void AppendCompactHead(std::string& out, const std::vector<std::string>& names) 
   }
 }
 
+// Appends `prefix` and the value of the column, room made for both first when `bound` is set.
+// Short values are measured only when their longest form does not fit.
+void AppendBoundedCell(std::string& out, const Statement& statement, int column, std::string_view prefix,
+                       AnswerBound* bound) {
+  constexpr size_t kLongestNumber = 32;
+  if (!bound) {
+    out += prefix;
+    AppendCell(out, statement, column);
+    return;
+  }
+  sqlite3_stmt* stmt = statement.Handle();
+  switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_TEXT: {
+      const std::string_view text = statement.ColumnText(column);
+      // A character takes six bytes at most (\u00XX).
+      if (!bound->HasRoom(out, prefix.size() + 6 * text.size() + 2)) {
+        bound->MakeRoom(out, prefix.size() + JsonStringLength(text));
+      }
+      out += prefix;
+      AppendJsonString(out, text);
+      return;
+    }
+    case SQLITE_BLOB: {
+      const void* data = sqlite3_column_blob(stmt, column);
+      const std::string_view bytes(static_cast<const char*>(data), static_cast<size_t>(sqlite3_column_bytes(stmt, column)));
+      bound->MakeRoom(out, prefix.size() + JsonBlobLength(bytes.size()));
+      out += prefix;
+      AppendJsonBlob(out, bytes);
+      return;
+    }
+    default:
+      if (!bound->HasRoom(out, prefix.size() + kLongestNumber)) bound->MakeRoom(out, prefix.size() + CellLength(statement, column));
+      out += prefix;
+      AppendCell(out, statement, column);
+  }
+}
+
 }  // namespace
 
 std::string ResultColumnName(const Statement& statement, int column) {
@@ -44,22 +81,37 @@ void AppendCell(std::string& out, const Statement& statement, int column) {
   }
 }
 
-void AnswerBound::Check(std::string& out) {
-  // Room for the ordinary values, so that std::string never doubles past the limit by itself.
-  constexpr size_t kRoom = size_t{1} << 20;
+size_t CellLength(const Statement& statement, int column) {
+  sqlite3_stmt* stmt = statement.Handle();
+  switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_TEXT: return JsonStringLength(statement.ColumnText(column));
+    case SQLITE_BLOB: return JsonBlobLength(static_cast<size_t>(sqlite3_column_bytes(stmt, column)));
+    default: {
+      std::string number;
+      AppendCell(number, statement, column);
+      return number.size();
+    }
+  }
+}
+
+void AnswerBound::Grow(std::string& out, size_t bytes) {
   constexpr size_t kFirstCapacity = size_t{1} << 16;
-  if (out.size() > maxBytes_) {
+  if (bytes > maxBytes_ || out.size() > maxBytes_ - bytes) {
     throw HttpError(400, "The answer is larger than " + std::to_string(maxBytes_) + " bytes", "answer too large");
   }
-  size_t capacity = out.capacity();
-  if (capacity - out.size() < kRoom) {
-    const size_t wanted = std::min(std::max(capacity * 2, kFirstCapacity), maxBytes_ + kRoom);
-    if (wanted > capacity) capacity = wanted;
-  }
-  if (!share_.GrowTo(capacity)) {
+  const size_t needed = out.size() + bytes + kEndRoom;
+  const size_t grown = std::max(needed, std::min(std::max(out.capacity() * 2, kFirstCapacity), maxBytes_ + kEndRoom));
+  if (!share_.GrowTo(out.capacity() + grown)) {
     throw HttpError(503, "The server holds too many large answers; try again later", "answer budget spent");
   }
-  out.reserve(capacity);
+  {
+    // std::string's own growth would choose a larger buffer than asked for.
+    std::string moved;
+    moved.reserve(grown);
+    moved.append(out);
+    out.swap(moved);
+  }
+  share_.ShrinkTo(out.capacity());
 }
 
 std::string WriteResultTable(Statement& statement, ResultLayout layout, AnswerBound* bound) {
@@ -70,23 +122,22 @@ std::string WriteResultTable(Statement& statement, ResultLayout layout, AnswerBo
   std::string out;
   bool hasRow = statement.Step();
   if (layout == ResultLayout::Expanded && hasRow) {
-    std::vector<std::string> keys;
-    for (const std::string& name : names) {
-      std::string key;
-      AppendJsonString(key, name);
-      keys.push_back(key + ':');
+    // Each key with what comes before it: in the first row, then in the rows after it.
+    std::vector<std::string> prefixes;
+    for (const char* rowStart : {"{", ",{"}) {
+      for (int i = 0; i < columns; ++i) {
+        std::string prefix = i > 0 ? "," : rowStart;
+        AppendJsonString(prefix, names[static_cast<size_t>(i)]);
+        prefixes.push_back(prefix + ':');
+      }
     }
     out += '[';
     bool first = true;
     for (; hasRow; hasRow = statement.Step()) {
-      out += first ? "{" : ",{";
-      first = false;
       for (int i = 0; i < columns; ++i) {
-        if (i > 0) out += ',';
-        out += keys[static_cast<size_t>(i)];
-        AppendCell(out, statement, i);
-        if (bound) bound->Check(out);
+        AppendBoundedCell(out, statement, i, prefixes[static_cast<size_t>(i) + (first ? 0 : prefixes.size() / 2)], bound);
       }
+      first = false;
       out += '}';
     }
     out += "]\n";
@@ -96,9 +147,7 @@ std::string WriteResultTable(Statement& statement, ResultLayout layout, AnswerBo
   int64_t rows = 0;
   for (; hasRow; hasRow = statement.Step()) {
     for (int i = 0; i < columns; ++i) {
-      out += ',';
-      AppendCell(out, statement, i);
-      if (bound) bound->Check(out);
+      AppendBoundedCell(out, statement, i, ",", bound);
     }
     ++rows;
   }

@@ -11,18 +11,30 @@
 
 enum class ResultLayout { Expanded, Compact };
 
-// Holds an answer to at most `maxBytes` (one value may pass it before it is refused), its memory
-// taken from `budget` as the text grows.
+// Holds an answer to at most `maxBytes`, its memory taken from `budget` before it is allocated:
+// the text's buffer grows only here, to sizes chosen here, and while it moves the budget counts
+// the old and the new buffer both.
 class AnswerBound {
  public:
   AnswerBound(size_t maxBytes, ByteBudget& budget) : maxBytes_(maxBytes), share_(budget) {}
 
-  // After each value: throws HttpError 400 when `out` has passed the limit, 503 when the budget
-  // cannot hold it. Grows `out` in steps that stay below the limit.
-  void Check(std::string& out);
+  // Before `bytes` are appended to `out`: throws HttpError 400 when they would take it past the
+  // limit, 503 when the budget cannot hold the grown buffer. Leaves room for the answer's end.
+  void MakeRoom(std::string& out, size_t bytes) {
+    if (!HasRoom(out, bytes)) Grow(out, bytes);
+  }
+  // Whether `bytes` more fit in the buffer as it is and within the limit.
+  bool HasRoom(const std::string& out, size_t bytes) const {
+    return out.capacity() - out.size() >= bytes + kEndRoom && out.size() + bytes <= maxBytes_;
+  }
   BudgetShare TakeShare() { return std::move(share_); }
 
+  // The bytes that may follow the last value: the closing brackets and the row count.
+  static constexpr size_t kEndRoom = 64;
+
  private:
+  void Grow(std::string& out, size_t bytes);
+
   size_t maxBytes_;
   BudgetShare share_;
 };
@@ -32,5 +44,7 @@ std::string WriteResultTable(Statement& statement, ResultLayout layout, AnswerBo
 
 // The value of one column of the current row, written by its storage class.
 void AppendCell(std::string& out, const Statement& statement, int column);
+// The bytes AppendCell writes for that value.
+size_t CellLength(const Statement& statement, int column);
 // The name of a result column as the protocol writes it.
 std::string ResultColumnName(const Statement& statement, int column);

@@ -45,6 +45,24 @@ TEST(JsonText, StringsKeepUtf8AndEscapeControls) {
     std::string out;
     AppendJsonString(out, c.text);
     EXPECT_EQ(out, c.json);
+    EXPECT_EQ(JsonStringLength(c.text), out.size()) << c.json;
+  }
+}
+
+TEST(JsonText, StringLengthOfEveryByte) {
+  for (int byte = 0; byte < 256; ++byte) {
+    const std::string text(3, static_cast<char>(byte));
+    std::string out;
+    AppendJsonString(out, text);
+    EXPECT_EQ(JsonStringLength(text), out.size()) << byte;
+  }
+}
+
+TEST(JsonText, BlobLengthIsWhatIsWritten) {
+  for (const size_t size : {0, 1, 2, 3, 4, 5, 6, 100}) {
+    std::string out;
+    AppendJsonBlob(out, std::string(size, '\xff'));
+    EXPECT_EQ(JsonBlobLength(size), out.size()) << size;
   }
 }
 

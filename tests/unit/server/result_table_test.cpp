@@ -50,15 +50,27 @@ TEST_F(ExampleRows, TheRowIdColumnIsNamedID) {
             "[{\"ID\":1,\"ID\":1,\"ID\":\"it's \\\"x\\\"\",\"ID\":1,\"identity\":3}]\n");
 }
 
-}  // namespace
+TEST_F(ExampleRows, CellLengthIsWhatTheCellWrites) {
+  Statement statement = db_.Prepare("SELECT *, 1e300, -0.0, 9223372036854775807, char(1, 9, 92, 34) FROM Items");
+  while (statement.Step()) {
+    for (int i = 0; i < statement.ColumnCount(); ++i) {
+      std::string cell;
+      AppendCell(cell, statement, i);
+      EXPECT_EQ(CellLength(statement, i), cell.size()) << cell;
+    }
+  }
+}
+
+// Eight rows of 500,000 hex digits; the expanded answer holds 4,000,074 bytes.
+const char* const kEightRows =
+    "with recursive n(i) as (select 1 union all select i + 1 from n where i < 8) select hex(zeroblob(250000)) as x from n";
+constexpr size_t kEightRowsBytes = 1 + 8 * (500'000 + 8) + 7 + 2;  // the last value ends 3 bytes before
 
 // An answer held to a limit and a shared budget: refused past either, its share given back when
-// it goes.
+// it goes, its buffer never larger than the limit allows nor than its share.
 TEST(AnswerBound, RefusesPastTheLimitOrTheBudget) {
   Database db(":memory:");
   constexpr size_t kMegabyte = size_t{1} << 20;
-  const std::string rows =
-      "with recursive n(i) as (select 1 union all select i + 1 from n where i < 8) select hex(zeroblob(250000)) as x from n";
   struct Case {
     const char* what;
     size_t limit;
@@ -68,19 +80,22 @@ TEST(AnswerBound, RefusesPastTheLimitOrTheBudget) {
   };
   const Case cases[] = {
       {"within both", 8 * kMegabyte, 16 * kMegabyte, 0, 0},
-      {"past the limit", 3 * kMegabyte, 16 * kMegabyte, 0, 400},
+      {"the last value ending at the limit", kEightRowsBytes - 3, 16 * kMegabyte, 0, 0},
+      {"the last value one byte past the limit", kEightRowsBytes - 4, 16 * kMegabyte, 0, 400},
+      {"far past the limit", 3 * kMegabyte, 16 * kMegabyte, 0, 400},
       {"past the budget", 8 * kMegabyte, 16 * kMegabyte, 14 * kMegabyte, 503},
   };
   for (const Case& c : cases) {
     ByteBudget budget(c.budget);
     ASSERT_TRUE(budget.Take(c.held));
-    Statement statement = db.Prepare(rows);
+    Statement statement = db.Prepare(kEightRows);
     AnswerBound bound(c.limit, budget);
     try {
       const std::string answer = WriteResultTable(statement, ResultLayout::Expanded, &bound);
       EXPECT_EQ(c.status, 0) << c.what;
-      EXPECT_EQ(answer.size(), 1 + 8 * (500'000 + 8) + 7 + 2) << c.what;
-      EXPECT_GE(budget.Used(), c.held + answer.size()) << c.what << ": the answer holds its share";
+      EXPECT_EQ(answer.size(), kEightRowsBytes) << c.what;
+      EXPECT_LE(answer.capacity(), c.limit + AnswerBound::kEndRoom) << c.what;
+      EXPECT_GE(budget.Used(), c.held + answer.capacity()) << c.what << ": the answer holds its share";
     } catch (const HttpError& error) {
       EXPECT_EQ(error.Status(), c.status) << c.what;
     }
@@ -89,3 +104,26 @@ TEST(AnswerBound, RefusesPastTheLimitOrTheBudget) {
     EXPECT_EQ(budget.Used(), c.held) << c.what << ": the share is given back";
   }
 }
+
+// While the answer's buffer grows, the old one is still held: a budget that fits only the
+// finished buffer cannot hold both.
+TEST(AnswerBound, CountsTheOldBufferWhileTheAnswerGrows) {
+  Database db(":memory:");
+  constexpr size_t kLimit = size_t{8} << 20;
+  ByteBudget ample(4 * kLimit);
+  Statement first = db.Prepare(kEightRows);
+  AnswerBound unbound(kLimit, ample);
+  const size_t finished = WriteResultTable(first, ResultLayout::Expanded, &unbound).capacity();
+
+  ByteBudget tight(finished);
+  Statement second = db.Prepare(kEightRows);
+  AnswerBound bound(kLimit, tight);
+  try {
+    WriteResultTable(second, ResultLayout::Expanded, &bound);
+    ADD_FAILURE() << "written within " << finished << " bytes of budget";
+  } catch (const HttpError& error) {
+    EXPECT_EQ(error.Status(), 503);
+  }
+}
+
+}  // namespace
