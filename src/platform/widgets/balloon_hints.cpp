@@ -83,6 +83,8 @@ void BalloonWindow::paintEvent(QPaintEvent*) {
 BalloonHints::BalloonHints(QWidget* form, int pauseMs, const QFont& font)
     : QObject(form), form_(form), balloon_(new BalloonWindow(font, form)) {
   pause_.setSingleShot(true);
+  // A coarse timer may fire up to 5 % early; the pause is a promised minimum.
+  pause_.setTimerType(Qt::PreciseTimer);
   pause_.setInterval(pauseMs);
   hidePause_.setSingleShot(true);
   hidePause_.setInterval(HidePause);

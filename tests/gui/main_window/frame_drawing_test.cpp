@@ -198,9 +198,10 @@ void FrameDrawingTest::balloonHints() {
   WaitForTweens();
   DateTimeEdit* edit = frmMain->caseEdit->dedtDateNapad;
   QCOMPARE(edit->toolTip(), QStringLiteral("Дата и время нападения клеща"));
+  // Started before the move, so the measured rest is never shorter than the pause it shows.
   QElapsedTimer resting;
-  QTest::mouseMove(edit, edit->rect().center());
   resting.start();
+  QTest::mouseMove(edit, edit->rect().center());
   QVERIFY(edit->underMouse());
   QTRY_VERIFY(balloon->isVisible());
   QVERIFY(resting.elapsed() >= 300);
