@@ -18,12 +18,13 @@ if ! ls "$samples"/*.xls >/dev/null 2>&1; then
   exit 1
 fi
 # Seeds: the sample workbooks, and the report templates and the test fixture when a build has
-# written them.
+# written them. Tests running beside this one write and remove workbooks in the build folder, so
+# a listed file may be gone by the time it is copied, and head may close the list early.
 {
   ls "$samples"/*.xls
-  find "$root/build" -path "$work" -prune -o -name '*.xls' -size -200k -print 2>/dev/null | head -40
+  find "$root/build" -path "$work" -prune -o -name '*.xls' -size -200k -print 2>/dev/null | head -40 || true
 } | while read -r seed; do
-  cp "$seed" "$work/corpus/$(sha1sum "$seed" | cut -c1-16).xls"
+  name=$(sha1sum "$seed" 2>/dev/null | cut -c1-16) && [[ -n "$name" ]] && cp "$seed" "$work/corpus/$name.xls" 2>/dev/null || true
 done
 "$work/xls_reader_fuzz" "$work/corpus" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 \
   -timeout=10 -artifact_prefix="$work/crashes/" -print_final_stats=1
