@@ -28,6 +28,14 @@ HttpError InvalidSignature() {
   return HttpError(403, "Authentication Failed: Invalid signature (0)", "invalid signature");
 }
 
+HttpResponse ErrorAnswer(const HttpError& error) {
+  HttpResponse response;
+  response.Status = error.Status();
+  response.Body = error.Body();
+  response.Headers = error.Headers();
+  return response;
+}
+
 const char* ReasonPhrase(int status) {
   switch (status) {
     case 100: return "Continue";

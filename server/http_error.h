@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "http_message.h"
+
 class HttpError : public std::runtime_error {
  public:
   // `text` empty: the status's reason phrase.
@@ -35,6 +37,9 @@ class HttpError : public std::runtime_error {
 
 // 403 for a request without a valid session signature.
 HttpError InvalidSignature();
+
+// The answer that carries `error`: its status, body and headers.
+HttpResponse ErrorAnswer(const HttpError& error);
 
 // The protocol's error body: {CR LF "errorCode":<status>, CR LF "errorText":"<text>" CR LF}.
 std::string ErrorBody(int status, std::string_view text);

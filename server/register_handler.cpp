@@ -14,14 +14,6 @@
 
 namespace {
 
-HttpResponse ErrorAnswer(const HttpError& error) {
-  HttpResponse response;
-  response.Status = error.Status();
-  response.Body = error.Body();
-  response.Headers = error.Headers();
-  return response;
-}
-
 HttpResponse ServeSql(Database& db, ServerState& state, const Session& session, const HttpRequest& request,
                       const Route& route) {
   if (request.Method == "GET") {

@@ -17,10 +17,4 @@ RequestTriage TriageRequest(SessionStore& sessions, std::string_view target) {
   return triage;
 }
 
-HttpResponse UnsignedBodyAnswer() {
-  const HttpError error = InvalidSignature();
-  HttpResponse response;
-  response.Status = error.Status();
-  response.Body = error.Body();
-  return response;
-}
+HttpResponse UnsignedBodyAnswer() { return ErrorAnswer(InvalidSignature()); }
