@@ -9,6 +9,7 @@
 #include "http_error.h"
 #include "platform/rest/protocol/json_depth.h"
 #include "utf8_text.h"
+#include "whole_number.h"
 
 namespace {
 
@@ -26,10 +27,7 @@ class NumberReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Numb
   bool Bool(bool value) { return document_.Bool(value); }
   bool RawNumber(const char* text, rapidjson::SizeType length, bool) {
     const char* end = text + length;
-    int64_t whole = 0;
-    if (const auto result = std::from_chars(text, end, whole); result.ec == std::errc() && result.ptr == end) {
-      return document_.Int64(whole);
-    }
+    if (const auto whole = WholeNumber<int64_t>(std::string_view(text, length))) return document_.Int64(*whole);
     // A whole number beyond 64 bits would be stored as an inexact REAL.
     if (std::string_view(text, length).find_first_of(".eE") == std::string_view::npos) {
       outOfRange_ = true;
