@@ -136,7 +136,6 @@ class HttpServer::Impl::Connection : public std::enable_shared_from_this<Connect
   void ReadSome();
   void Parse();
   int CheckHead(std::string_view target, std::optional<uint64_t> length, uint64_t& bodyLimit);
-  void TakeBody(HttpResponse& response);
   void Write(std::string head, HttpResponse response, bool keepAlive);
   void WriteSome();
   void CloseGracefully();
@@ -158,9 +157,7 @@ class HttpServer::Impl::Connection : public std::enable_shared_from_this<Connect
   bool wantsKeepAlive_ = true;
   int minorVersion_ = 1;
   std::string head_;
-  std::string body_;
-  std::shared_ptr<const SharedBody> sharedBody_;
-  std::string_view bodyText_;  // of body_ or sharedBody_
+  HttpResponse answer_;  // being sent after head_
   size_t written_ = 0;
   bool keepAlive_ = false;
   bool sendFailed_ = false;
@@ -270,28 +267,23 @@ void HttpServer::Impl::Connection::Respond(HttpResponse response) {
   Write(std::move(head), std::move(response), keepAlive);
 }
 
-void HttpServer::Impl::Connection::TakeBody(HttpResponse& response) {
-  body_ = std::move(response.Body);
-  sharedBody_ = std::move(response.Shared);
-  bodyText_ = sharedBody_ ? std::string_view(sharedBody_->Text) : std::string_view(body_);
-}
-
 void HttpServer::Impl::Connection::Answer(HttpResponse response) {
   keepAlive_ = wantsKeepAlive_ && !server_.stopping_;
   head_ = ResponseHead(response, keepAlive_, minorVersion_);
-  TakeBody(response);
+  answer_ = std::move(response);
   written_ = 0;
   sendFailed_ = false;
   const int fd = stream_.socket().native_handle();
-  while (written_ < head_.size() + bodyText_.size()) {
+  const std::string_view bodyText = answer_.BodyText();
+  while (written_ < head_.size() + bodyText.size()) {
     iovec parts[2];
     size_t count = 0;
-    char* body = const_cast<char*>(bodyText_.data());
+    char* body = const_cast<char*>(bodyText.data());
     if (written_ < head_.size()) {
       parts[count++] = {head_.data() + written_, head_.size() - written_};
-      if (!bodyText_.empty()) parts[count++] = {body, bodyText_.size()};
+      if (!bodyText.empty()) parts[count++] = {body, bodyText.size()};
     } else {
-      parts[count++] = {body + (written_ - head_.size()), bodyText_.size() - (written_ - head_.size())};
+      parts[count++] = {body + (written_ - head_.size()), bodyText.size() - (written_ - head_.size())};
     }
     msghdr message{};
     message.msg_iov = parts;
@@ -342,27 +334,27 @@ void HttpServer::Impl::Connection::Stop() {
 void HttpServer::Impl::Connection::Write(std::string head, HttpResponse response, bool keepAlive) {
   state_ = State::Writing;
   head_ = std::move(head);
-  TakeBody(response);
+  answer_ = std::move(response);
   written_ = 0;
   keepAlive_ = keepAlive;
   WriteSome();
 }
 
 void HttpServer::Impl::Connection::WriteSome() {
-  const size_t total = head_.size() + bodyText_.size();
+  const std::string_view bodyText = answer_.BodyText();
+  const size_t total = head_.size() + bodyText.size();
   if (written_ == total) {
     head_.clear();
-    body_ = std::string();
-    sharedBody_.reset();
-    bodyText_ = {};
+    answer_.Body = std::string();
+    answer_.Shared.reset();
     if (keepAlive_) return WaitForRequest();
     return CloseGracefully();
   }
   std::array<net::const_buffer, 2> parts;
   if (written_ < head_.size()) {
-    parts = {net::buffer(head_.data() + written_, head_.size() - written_), net::buffer(bodyText_.data(), bodyText_.size())};
+    parts = {net::buffer(head_.data() + written_, head_.size() - written_), net::buffer(bodyText.data(), bodyText.size())};
   } else {
-    parts = {net::buffer(bodyText_.data() + (written_ - head_.size()), total - written_), net::const_buffer()};
+    parts = {net::buffer(bodyText.data() + (written_ - head_.size()), total - written_), net::const_buffer()};
   }
   // A slow reader of a large answer is served as long as it makes progress.
   stream_.expires_after(std::chrono::seconds(server_.Options.RequestTimeoutSeconds));
