@@ -201,10 +201,8 @@ void MeasureList(const char* layout, const std::vector<std::string>& serverArgum
     }
   }
   for (int repeated = 0; repeated < 2; ++repeated) {
-    std::sort(wall[repeated].begin(), wall[repeated].end());
-    std::sort(logged[repeated].begin(), logged[repeated].end());
-    const double medianWall = wall[repeated][kListRuns / 2];
-    const double medianServer = logged[repeated][kListRuns / 2];
+    const double medianWall = Median(wall[repeated]);
+    const double medianServer = Median(logged[repeated]);
     std::printf("case list, %s layout, %s: %d rows, %.1f MB; server %.3f s (%.0f MB/s), client %.3f s (%.0f MB/s),"
                 " medians of %d\n",
                 layout, repeated ? "repeated" : "after a write", kCases, bytes / 1e6, medianServer,
