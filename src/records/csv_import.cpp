@@ -96,9 +96,7 @@ void ImportCSV(TSQLRestClientURI& Rest, const RecordFactory& NewRecord, const QS
     const QString key = Dequote ? DequoteCsv(fields.value(0)) : fields.value(0);
     const std::unique_ptr<TSQLRecord> record = NewRecord();
     // A key that could not be looked up would add its row a second time.
-    if (Rest.Retrieve(KeyField + QStringLiteral(" = ?"), {key}, *record).Failed()) {
-      throw ERecordWrite(RecordReadErrorText);
-    }
+    RaiseIfReadFailed(Rest.Retrieve(KeyField + QStringLiteral(" = ?"), {key}, *record));
     QStringList values;
     for (const QString& field : fields) {
       const QString upper = locale.toUpper(field);
