@@ -17,7 +17,7 @@ constexpr int kLoginRowsPerTransaction = 1000;
 TUserRole StrToRole(const QString& text) {
   const int ordinal = StrToInt(text);
   if (ordinal < urNone || ordinal > urProvizor) {
-    throw EConvertError(u'\'' + text + QStringLiteral("' is not a valid user role"));
+    throw EConvertError(Quoted(text) + QStringLiteral(" is not a valid user role"));
   }
   return static_cast<TUserRole>(ordinal);
 }
@@ -28,7 +28,7 @@ bool StrToBoolean(const QString& text) {
   if (trimmed.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0) return true;
   qint64 number = 0;
   if (TryStrToInt64(trimmed, number)) return number != 0;
-  throw EConvertError(u'\'' + text + QStringLiteral("' is not a valid boolean value"));
+  throw EConvertError(Quoted(text) + QStringLiteral(" is not a valid boolean value"));
 }
 
 class ColumnTextAssigner : public FieldBinder {
@@ -96,9 +96,7 @@ void ImportCSV(TSQLRestClientURI& Rest, const RecordFactory& NewRecord, const QS
     const QString key = Dequote ? DequoteCsv(fields.value(0)) : fields.value(0);
     const std::unique_ptr<TSQLRecord> record = NewRecord();
     // A key that could not be looked up would add its row a second time.
-    if (Rest.Retrieve(KeyField + QStringLiteral(" = ?"), {key}, *record).Failed()) {
-      throw ERecordWrite(RecordReadErrorText);
-    }
+    RaiseIfReadFailed(Rest.Retrieve(KeyField + QStringLiteral(" = ?"), {key}, *record));
     QStringList values;
     for (const QString& field : fields) {
       const QString upper = locale.toUpper(field);

@@ -15,7 +15,7 @@
 namespace {
 
 QString NoIsoDateText(const QString& text) {
-  return u'\'' + text + QStringLiteral("' is not a valid ISO 8601 date and time");
+  return Quoted(text) + QStringLiteral(" is not a valid ISO 8601 date and time");
 }
 
 }  // namespace

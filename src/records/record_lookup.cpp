@@ -8,8 +8,12 @@ TSQLRestClientURI& RestClientOrRaise() {
   return *client;
 }
 
+void RaiseIfReadFailed(RetrieveResult result) {
+  if (result.Failed()) throw ERecordWrite(RecordReadErrorText);
+}
+
 void RetrieveOrRaise(TSQLRecord& record, const QString& whereTemplate, std::initializer_list<SqlValue> values) {
-  if (RestClientOrRaise().Retrieve(whereTemplate, values, record).Failed()) throw ERecordWrite(RecordReadErrorText);
+  RaiseIfReadFailed(RestClientOrRaise().Retrieve(whereTemplate, values, record));
 }
 
 void UpdateOrAdd(TSQLRecord& record) {

@@ -23,6 +23,9 @@ inline constexpr const char* RecordReadErrorText = "Ошибка при чтен
 // The connection's REST client; raises ERecordWrite when there is none.
 TSQLRestClientURI& RestClientOrRaise();
 
+// Raises ERecordWrite with RecordReadErrorText when the retrieval got no usable answer.
+void RaiseIfReadFailed(RetrieveResult result);
+
 // The first row matching the condition, with the "?" marks replaced by the inlined values;
 // record.ID stays 0 when no row matches. Raises ERecordWrite when the server gave no answer.
 void RetrieveOrRaise(TSQLRecord& record, const QString& whereTemplate, std::initializer_list<SqlValue> values);

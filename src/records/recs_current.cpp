@@ -15,6 +15,6 @@ std::unique_ptr<TSQLRecs> TSQLRecs::GetCurrent(int Row) {
   }
   const int id = StrToInt(text);
   auto record = std::make_unique<TSQLRecs>();
-  if (RestClientOrRaise().Retrieve(id, *record).Failed()) throw ERecordWrite(RecordReadErrorText);
+  RaiseIfReadFailed(RestClientOrRaise().Retrieve(id, *record));
   return record;
 }

@@ -41,7 +41,7 @@ bool OptionTextToBool(const QString& text) {
 
 void WriteOption(const QString& Name, const QVariant& Value, int MO) {
   TSQLOptions option;
-  if (FindOption(RestClientOrRaise(), Name, MO, option).Failed()) throw ERecordWrite(RecordReadErrorText);
+  RaiseIfReadFailed(FindOption(RestClientOrRaise(), Name, MO, option));
   option.MO = MO;
   option.Name = Name;
   option.Value = OptionText(Value);
