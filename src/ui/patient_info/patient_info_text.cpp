@@ -83,7 +83,7 @@ QStringList PatientInfoLines(const TSQLRecs& R, const QString& PlaceKindName) {
 QString GetPlaceKindName(int MestoUkusa) {
   TSQLMestoUkusa place;
   const RetrieveResult found = RestClientOrRaise().Retrieve(QStringLiteral("ID = ?"), {MestoUkusa}, place);
-  if (found.Failed()) throw ERecordWrite(RecordReadErrorText);
+  RaiseIfReadFailed(found);
   return found ? place.Name : QString();
 }
 
