@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 
+#include "platform/xls/biff_records.h"
 
 std::string FixtureFile() { return XLS_FIXTURE_FILE; }
 
@@ -59,9 +60,9 @@ std::vector<BiffRecord> WorkbookRecords(const std::vector<uint8_t>& file) {
     uint16_t type = xls::Get16(&stream[pos]);
     size_t length = xls::Get16(&stream[pos + 2]);
     if (pos + 4 + length > stream.size()) break;
-    if (type == 0x0809) ++depth;
+    if (type == xls::biff::kBof) ++depth;
     records.push_back({type, depth, xls::Bytes(stream.begin() + pos + 4, stream.begin() + pos + 4 + length)});
-    if (type == 0x000A) --depth;
+    if (type == xls::biff::kEof) --depth;
     pos += 4 + length;
   }
   return records;
