@@ -104,7 +104,9 @@ void ExpectSameTree(const xls::CompoundFile& expected, const xls::CompoundFile& 
     ASSERT_TRUE(got.count(path));
     const xls::CompoundEntry& found = got.at(path);
     EXPECT_EQ(found.type, entry.type);
-    if (path != except) EXPECT_EQ(found.data, entry.data);
+    if (path != except) {
+      EXPECT_EQ(found.data, entry.data);
+    }
     EXPECT_EQ(found.classId, entry.classId);
     EXPECT_EQ(found.stateBits, entry.stateBits);
     EXPECT_EQ(found.created, entry.created);
