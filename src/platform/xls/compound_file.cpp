@@ -23,7 +23,6 @@ constexpr uint8_t kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE
 
 struct DirectoryEntry {
   CompoundEntry entry;
-  uint8_t type = 0;
   uint32_t left = kNoStream, right = kNoStream, child = kNoStream;
   uint32_t start = kEndOfChain;
   uint64_t size = 0;
@@ -51,7 +50,7 @@ class CompoundFileReader {
     ReadFat(h);
     directory_ = ReadDirectory(Get32(h + 0x30));
     const DirectoryEntry& root = directory_.at(0);
-    if (root.type != uint8_t(EntryType::kRoot)) throw FormatError("the compound document has no root entry");
+    if (root.entry.type != EntryType::kRoot) throw FormatError("the compound document has no root entry");
     miniStream_ = ReadRegular(root.start, root.size, "mini stream");
     miniFat_ = ToTable(ReadChainBytes(Get32(h + 0x3C), "mini allocation table"));
   }
@@ -78,10 +77,10 @@ class CompoundFileReader {
       const DirectoryEntry& entry = directory_[id];
       pending.emplace_back(entry.left, parent);
       pending.emplace_back(entry.right, parent);
-      if (entry.type != uint8_t(EntryType::kStream) && entry.type != uint8_t(EntryType::kStorage)) continue;
+      if (entry.entry.type != EntryType::kStream && entry.entry.type != EntryType::kStorage) continue;
       CompoundEntry copy = entry.entry;
       copy.parent = parent;
-      if (entry.type == uint8_t(EntryType::kStream)) {
+      if (entry.entry.type == EntryType::kStream) {
         copy.data = ReadStream(entry);
         total += copy.data.size();
         if (total > budget) throw FormatError("the streams of the compound document overlap");
@@ -157,8 +156,7 @@ class CompoundFileReader {
         if (c == 0) break;
         entry.entry.name.push_back(c);
       }
-      entry.type = e[66];
-      entry.entry.type = EntryType(entry.type);
+      entry.entry.type = EntryType(e[66]);
       std::copy(e + 80, e + 96, entry.entry.classId.begin());
       entry.entry.stateBits = Get32(e + 96);
       entry.entry.created = Get64(e + 100);

@@ -434,15 +434,16 @@ void ReadWorkbook(std::span<const uint8_t> file, BookData& book) {
   if (file.size() >= 2 && file[0] == 0x09 && (file[1] == 0x00 || file[1] == 0x02 || file[1] == 0x04))
     throw FormatError("the file is an Excel 2.1 to 4.0 workbook; only Excel 97 and later workbooks (BIFF8) are read");
   book.container = ReadCompoundFile(file);
-  int workbook = book.container.Find(0, u"Workbook");
-  if (workbook < 0 || book.container.entries[workbook].type != EntryType::kStream)
-    workbook = book.container.Find(0, u"Book");
-  if (workbook < 0 || book.container.entries[workbook].type != EntryType::kStream)
-    throw FormatError("the file holds no workbook");
+  const CompoundFile& tree = book.container;
+  auto isStream = [&](int index) { return index >= 0 && tree.entries[index].type == EntryType::kStream; };
+  const int named = tree.Find(0, u"Workbook");
+  const int workbook = isStream(named) ? named : tree.Find(0, u"Book");
+  if (!isStream(workbook)) throw FormatError("the file holds no workbook");
   CompoundEntry& entry = book.container.entries[workbook];
   Bytes stream = std::move(entry.data);
   entry.data.clear();
-  if (book.container.Find(0, u"Workbook") < 0) entry.name = u"Workbook";
+  // A "Book" stream is written back as "Workbook" when no entry holds that name.
+  if (named < 0) entry.name = u"Workbook";
   book.workbookEntry = workbook;
   WorkbookReader(stream, book).Read();
 }

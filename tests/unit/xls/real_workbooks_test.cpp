@@ -8,19 +8,18 @@
 #include <cmath>
 
 #include "platform/format/date_codec.h"
+#include "platform/xls/biff_records.h"
 #include "platform/xls/compound_file.h"
 #include "platform/xls/workbook.h"
 #include "xls_test_support.h"
 
 namespace {
 
-constexpr uint16_t kDimensions = 0x0200;
-constexpr uint16_t kBof = 0x0809;
-constexpr uint16_t kMsoDrawing = 0x00EC;
-constexpr uint16_t kObj = 0x005D;
-constexpr uint16_t kEof = 0x000A;
+using namespace xls::biff;
+
 // The records that hold a cell.
-constexpr uint16_t kCellRecords[] = {0x0006, 0x00BD, 0x00BE, 0x00FD, 0x0201, 0x0203, 0x0204, 0x0205, 0x027E, 0x00D6};
+constexpr uint16_t kCellRecords[] = {kFormula, kMulRk, kMulBlank, kLabelSst, kBlank,
+                                     kNumber, kLabel, kBoolErr, kRk, kRString};
 
 const double kMarch15 = double(DateToDays(2023, 3, 15));
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 
+#include "platform/xls/biff_records.h"
 
 std::string FixtureFile() { return XLS_FIXTURE_FILE; }
 
@@ -59,9 +60,9 @@ std::vector<BiffRecord> WorkbookRecords(const std::vector<uint8_t>& file) {
     uint16_t type = xls::Get16(&stream[pos]);
     size_t length = xls::Get16(&stream[pos + 2]);
     if (pos + 4 + length > stream.size()) break;
-    if (type == 0x0809) ++depth;
+    if (type == xls::biff::kBof) ++depth;
     records.push_back({type, depth, xls::Bytes(stream.begin() + pos + 4, stream.begin() + pos + 4 + length)});
-    if (type == 0x000A) --depth;
+    if (type == xls::biff::kEof) --depth;
     pos += 4 + length;
   }
   return records;
@@ -103,7 +104,9 @@ void ExpectSameTree(const xls::CompoundFile& expected, const xls::CompoundFile& 
     ASSERT_TRUE(got.count(path));
     const xls::CompoundEntry& found = got.at(path);
     EXPECT_EQ(found.type, entry.type);
-    if (path != except) EXPECT_EQ(found.data, entry.data);
+    if (path != except) {
+      EXPECT_EQ(found.data, entry.data);
+    }
     EXPECT_EQ(found.classId, entry.classId);
     EXPECT_EQ(found.stateBits, entry.stateBits);
     EXPECT_EQ(found.created, entry.created);
