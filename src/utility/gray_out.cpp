@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/widgets/background.h"
 #include "utility/animations.h"
 
 namespace {
@@ -27,10 +28,7 @@ std::unique_ptr<QWidget> CreateOverlay(QScreen* screen) {
   overlay->setAttribute(Qt::WA_ShowWithoutActivating);
   overlay->setAttribute(Qt::WA_QuitOnClose, false);
   SetAlphaBlendValue(overlay.get(), kGrayOutAlpha);
-  QPalette palette = overlay->palette();
-  palette.setColor(QPalette::Window, Qt::black);
-  overlay->setPalette(palette);
-  overlay->setAutoFillBackground(true);
+  FillBackground(overlay.get(), Qt::black);
   overlay->setEnabled(false);
   overlay->setScreen(screen);
   overlay->setGeometry(screen->geometry());

@@ -12,6 +12,7 @@
 #include "platform/widgets/combo_box.h"
 #include "platform/widgets/date_time_edit.h"
 #include "platform/widgets/edit.h"
+#include "platform/widgets/fonts.h"
 #include "platform/widgets/memo.h"
 #include "platform/widgets/toggle_button.h"
 #include "ui/case_edit/case_editing.h"
@@ -27,8 +28,7 @@ constexpr int FrameWidth = 2;
 constexpr int SexGroup = 1;
 
 QFont PageFont(int pixels = 15, bool bold = false) {
-  QFont font(QStringLiteral("Tahoma"));
-  font.setPixelSize(pixels);
+  QFont font = PixelFont(QStringLiteral("Tahoma"), pixels);
   font.setBold(bold);
   return font;
 }

@@ -11,26 +11,30 @@
 #include "ui/main_window/client_app.h"
 #include "ui/main_window/main_window.h"
 
+namespace {
+
+// Adds the new case or updates the changed one; raises ERecordWrite when the server refused.
+void StoreCase(TSQLRecs& R, bool IsNew) {
+  TSQLRestClientURI& client = *Connection().RestClient;
+  if (IsNew) {
+    if (client.Add(R) == 0) throw ERecordWrite("Ошибка при добавления записи");
+  } else if (!client.Update(R)) {
+    throw ERecordWrite("Ошибка при изменении записи");
+  }
+}
+
+}  // namespace
+
 void SaveCase(bool IsNew) {
-  {
-    std::unique_ptr<TSQLRecs> R;
-    try {
-      R = IsNew ? std::make_unique<TSQLRecs>() : SelectedCase();
-    } catch (const ERecordWrite& error) {
-      ShowCaseError(QString::fromUtf8(error.what()));
-      return;
-    }
+  try {
+    const std::unique_ptr<TSQLRecs> R = IsNew ? std::make_unique<TSQLRecs>() : SelectedCase();
     FillCase(*frmMain->caseEdit, *R, Settings().CurrentMO);
-    TSQLRestClientURI& client = *Connection().RestClient;
-    // A refused store keeps the pages open with what was typed, so it can be saved again.
-    if (IsNew && client.Add(*R) == 0) {
-      ShowCaseError(QStringLiteral("Ошибка при добавления записи"));
-      return;
-    }
-    if (!IsNew && !client.Update(*R)) {
-      ShowCaseError(QStringLiteral("Ошибка при изменении записи"));
-      return;
-    }
+    StoreCase(*R, IsNew);
+  } catch (const ERecordWrite& error) {
+    // A case that could not be fetched or stored keeps the pages open with what was typed, so
+    // it can be saved again.
+    ShowCaseError(QString::fromUtf8(error.what()));
+    return;
   }
   // A stored case leaves the pages before the list reloads: should the reload fail, the pages
   // are no longer there to store the case a second time.

@@ -9,6 +9,7 @@
 #include "platform/widgets/client_application.h"
 #include "platform/widgets/combo_box.h"
 #include "platform/widgets/edit.h"
+#include "platform/widgets/fonts.h"
 #include "platform/widgets/panel.h"
 #include "ui/case_list/case_list_loading.h"
 #include "ui/case_list/case_search.h"
@@ -16,11 +17,7 @@
 
 namespace {
 
-QFont Tahoma(int pixels) {
-  QFont font(QStringLiteral("Tahoma"));
-  font.setPixelSize(pixels);
-  return font;
-}
+QFont Tahoma(int pixels) { return PixelFont(QStringLiteral("Tahoma"), pixels); }
 
 // Runs a handler that is called from an event filter, showing what it raises.
 template <typename Handler>

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "platform/widgets/background.h"
+#include "platform/widgets/fonts.h"
 #include "ui/main_window/project_logo.h"
 
 namespace {
@@ -12,9 +13,7 @@ namespace {
 QLabel* NewLabel(QWidget* parent, const char* name, const QString& text, int pixels) {
   auto* label = new QLabel(text, parent);
   label->setObjectName(QString::fromLatin1(name));
-  QFont font(QStringLiteral("Tahoma"));
-  font.setPixelSize(pixels);
-  label->setFont(font);
+  label->setFont(PixelFont(QStringLiteral("Tahoma"), pixels));
   return label;
 }
 

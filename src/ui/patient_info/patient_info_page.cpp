@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "platform/widgets/client_application.h"
+#include "platform/widgets/fonts.h"
 #include "ui/patient_info/patient_info_text.h"
 
 PatientInfoPage::PatientInfoPage(QWidget* tsInfo) : QObject(tsInfo) {
@@ -19,9 +20,7 @@ PatientInfoPage::PatientInfoPage(QWidget* tsInfo) : QObject(tsInfo) {
   mInfo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   mInfo->setLineWrapMode(QTextEdit::WidgetWidth);
   mInfo->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-  QFont font(QStringLiteral("Tahoma"));
-  font.setPixelSize(23);
-  mInfo->setFont(font);
+  mInfo->setFont(PixelFont(QStringLiteral("Tahoma"), 23));
   layout->addWidget(mInfo);
 
   pmContex = new QMenu(mInfo);

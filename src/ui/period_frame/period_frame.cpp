@@ -10,6 +10,7 @@
 #include "platform/widgets/client_application.h"
 #include "platform/widgets/combo_box.h"
 #include "platform/widgets/date_time_edit.h"
+#include "platform/widgets/fonts.h"
 #include "platform/widgets/speed_button.h"
 #include "ui/period_frame/period_dates.h"
 
@@ -23,9 +24,7 @@ const QColor StripColor(128, 128, 128);
 QLabel* MakeCaption(QWidget* parent, const char* name, const QString& text) {
   auto* label = new QLabel(text, parent);
   label->setObjectName(name);
-  QFont font(QStringLiteral("Tahoma"));
-  font.setPixelSize(19);
-  label->setFont(font);
+  label->setFont(PixelFont(QStringLiteral("Tahoma"), 19));
   QPalette palette = label->palette();
   palette.setColor(QPalette::WindowText, Qt::white);
   label->setPalette(palette);

@@ -6,6 +6,7 @@
 #include "platform/widgets/background.h"
 #include "platform/widgets/bgr_color.h"
 #include "platform/widgets/client_application.h"
+#include "platform/widgets/fonts.h"
 #include "platform/widgets/panel.h"
 #include "platform/widgets/speed_button.h"
 #include "reports/spreadsheet_helpers.h"
@@ -36,9 +37,7 @@ SpeedButton* MakeButton(Panel* row, const char* name, int tag, const QString& ca
   button->setObjectName(name);
   button->SetTag(tag);
   button->setText(caption);
-  QFont font(QStringLiteral("Tahoma"));
-  font.setPixelSize(23);
-  button->setFont(font);
+  button->setFont(PixelFont(QStringLiteral("Tahoma"), 23));
   button->setFixedHeight(kButtonHeight);
   button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   row->layout()->addWidget(button);

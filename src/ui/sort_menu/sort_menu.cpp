@@ -7,6 +7,7 @@
 
 #include "platform/widgets/background.h"
 #include "platform/widgets/client_application.h"
+#include "platform/widgets/fonts.h"
 #include "platform/widgets/panel.h"
 #include "platform/widgets/speed_button.h"
 #include "records/query_conditions.h"
@@ -38,9 +39,7 @@ SpeedButton* AddOrderButton(TfrmMenuSort* form, Panel* holder, const char* name,
   button->setObjectName(name);
   button->SetTag(tag);
   button->setText(caption);
-  QFont font(QStringLiteral("Tahoma"));
-  font.setPixelSize(17);
-  button->setFont(font);
+  button->setFont(PixelFont(QStringLiteral("Tahoma"), 17));
   button->setGeometry(8, top, 225, 30);
   button->SetGroupIndex(kSortButtonGroup);
   QObject::connect(button, &QAbstractButton::clicked, form, ShowingErrors([button] { SortListBy(button->Tag()); }));

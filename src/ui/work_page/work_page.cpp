@@ -6,6 +6,7 @@
 #include "platform/grid/draw_grid.h"
 #include "platform/grid/table_to_grid.h"
 #include "platform/widgets/client_application.h"
+#include "platform/widgets/fonts.h"
 #include "platform/widgets/panel.h"
 #include "platform/widgets/speed_button.h"
 #include "ui/message_window/message_window.h"
@@ -28,9 +29,7 @@ WorkPage::WorkPage(QWidget* tsWork) : QObject(tsWork) {
   btnMark->setObjectName("btnMark");
   btnMark->setText(QStringLiteral("Клещей в отчетный период не было"));
   btnMark->setFixedSize(447, 50);
-  QFont buttonFont(QStringLiteral("Tahoma"));
-  buttonFont.setPixelSize(23);
-  btnMark->setFont(buttonFont);
+  btnMark->setFont(PixelFont(QStringLiteral("Tahoma"), 23));
   strip->addWidget(btnMark);
   strip->addStretch();
   layout->addWidget(Panel3);
@@ -38,9 +37,7 @@ WorkPage::WorkPage(QWidget* tsWork) : QObject(tsWork) {
   dgWork = new DrawGrid(tsWork);
   dgWork->setObjectName("dgWork");
   dgWork->setFrameShape(QFrame::NoFrame);
-  QFont gridFont(QStringLiteral("Tahoma"));
-  gridFont.setPixelSize(16);
-  dgWork->setFont(gridFont);
+  dgWork->setFont(PixelFont(QStringLiteral("Tahoma"), 16));
   adapter_ = new TSQLTableToGrid(dgWork);
   layout->addWidget(dgWork, 1);
 

@@ -21,6 +21,7 @@
 #include "platform/widgets/speed_button.h"
 #include "records/connection.h"
 #include "screenshots.h"
+#include "text_ink.h"
 #include "ui/case_edit/case_edit_pages.h"
 #include "ui/main_window/client_app.h"
 #include "ui/main_window/main_window.h"
@@ -32,39 +33,6 @@
 Q_DECLARE_METATYPE(TMsgType)
 
 namespace {
-
-// Rows of the image that hold a dark pixel, as runs [first, last]: the lines of text.
-struct Run {
-  int first;
-  int last;
-};
-
-bool Dark(const QImage& image, int x, int y) { return qGray(image.pixel(x, y)) < 128; }
-
-QList<Run> TextRows(const QImage& image) {
-  QList<Run> rows;
-  for (int y = 0; y < image.height(); ++y) {
-    bool ink = false;
-    for (int x = 0; x < image.width() && !ink; ++x) ink = Dark(image, x, y);
-    if (!ink) continue;
-    if (!rows.isEmpty() && rows.last().last == y - 1) {
-      rows.last().last = y;
-    } else {
-      rows.append({y, y});
-    }
-  }
-  return rows;
-}
-
-// The leftmost dark column within the rows.
-int FirstInk(const QImage& image, const Run& rows) {
-  for (int x = 0; x < image.width(); ++x) {
-    for (int y = rows.first; y <= rows.last; ++y) {
-      if (Dark(image, x, y)) return x;
-    }
-  }
-  return -1;
-}
 
 // The visible captions of the window that are wider than their control: labels on one line,
 // buttons (a speed button with its glyph), group box titles and the grid's headers.

@@ -12,6 +12,7 @@
 #include "platform/widgets/speed_button.h"
 #include "records/client_settings.h"
 #include "records/connection.h"
+#include "text_ink.h"
 #include "ui/message_window/message_window.h"
 #include "utility/animations.h"
 #include "window_test_main.h"
@@ -309,14 +310,9 @@ void MessageWindowTest::laterLinesOfTheErrorTextAreCentred() {
   ShowMessageDriven(msgtError, QStringLiteral("Ошибка!"), GetNoResponseText(), [] {
     QVERIFY(frmMessage->lblError->text().contains(QStringLiteral(" \n\rП")));
     const QImage shot = frmMessage->lblError->grab().toImage();
-    const auto dark = [&](int x, int y) { return qGray(shot.pixel(x, y)) < 128; };
-    int firstTop = -1;
-    for (int y = 0; y < shot.height() && firstTop < 0; ++y) {
-      for (int x = 0; x < shot.width() && firstTop < 0; ++x) {
-        if (dark(x, y)) firstTop = y;
-      }
-    }
-    QVERIFY(firstTop >= 0);
+    const QList<Run> rows = TextRows(shot);
+    QVERIFY(!rows.isEmpty());
+    const int firstTop = rows.first().first;
     // The middle third of the capitals of the second line, which the first line's descenders
     // do not reach.
     const QFontMetrics metrics(frmMessage->lblError->font());
@@ -324,7 +320,7 @@ void MessageWindowTest::laterLinesOfTheErrorTextAreCentred() {
     int left = shot.width(), right = -1;
     for (int y = top + metrics.capHeight() / 3; y <= top + metrics.capHeight() * 2 / 3; ++y) {
       for (int x = 0; x < shot.width(); ++x) {
-        if (!dark(x, y)) continue;
+        if (!Dark(shot, x, y)) continue;
         left = std::min(left, x);
         right = std::max(right, x);
       }
