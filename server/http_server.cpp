@@ -6,6 +6,7 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <cassert>
 #include <cerrno>
 
 #include <boost/asio/io_context.hpp>
@@ -44,23 +45,17 @@ constexpr auto kLingerAfterClose = std::chrono::seconds(2);
 constexpr auto kAcceptRetry = std::chrono::milliseconds(100);
 constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
 
-HttpResponse ErrorResponse(int status) {
-  HttpResponse response;
-  response.Status = status;
-  response.Body = ErrorBody(status, ReasonPhrase(status));
-  return response;
-}
-
 }  // namespace
 
 class HttpServer::Impl {
  public:
   class Connection;
 
-  Impl(const HttpServerOptions& options, const HandlerFactory& makeHandler);
+  Impl(const ServerOptions& options, HttpServerHooks hooks, const HandlerFactory& makeHandler);
   void Run(int stopFd);
 
-  HttpServerOptions Options;
+  const ServerOptions Options;
+  const HttpServerHooks Hooks;
   std::string BoundAddress;
   int BoundPort = 0;
 
@@ -102,11 +97,13 @@ class HttpServer::Impl {
   // Network thread only.
   std::unordered_map<Connection*, std::weak_ptr<Connection>> connections_;
   std::unordered_map<std::string, size_t> perAddress_;
-  ByteBudget bodies_{Options.BodyBudgetBytes};
+  ByteBudget bodies_{Options.BodyBudgetBytes()};
 };
 
 // One client connection, touched by the network thread, and by a worker in Answer() only
-// while its request is being answered, when the network thread leaves it alone.
+// while its request is being answered, when the network thread leaves it alone: the network
+// thread hands it to the workers' queue and takes it back when the worker has posted its
+// answer, and both sides assert that they hold it when they touch it.
 class HttpServer::Impl::Connection : public std::enable_shared_from_this<Connection> {
  public:
   Connection(Impl& server, tcp::socket socket, std::string address)
@@ -117,6 +114,10 @@ class HttpServer::Impl::Connection : public std::enable_shared_from_this<Connect
   // Waits for its next request, nothing of it received yet, since IdleSince().
   bool Idle() const { return state_ == State::Reading && !requestStarted_; }
   Clock::time_point IdleSince() const { return idleSince_; }
+  // On the network thread: the request goes to the workers, and comes back in FinishAnswer,
+  // Hold, or TakeBack for a request no worker took.
+  void HandToWorker() { withWorker_ = true; }
+  void TakeBack() { withWorker_ = false; }
   void Respond(HttpResponse response);
   // On a worker, while the network thread leaves the connection alone: sends what the socket
   // takes of the answer at once, so that it goes out without waiting for the network thread,
@@ -140,6 +141,7 @@ class HttpServer::Impl::Connection : public std::enable_shared_from_this<Connect
   void WriteSome();
   void CloseGracefully();
   void Discard();
+  void AssertNetworkThreadHolds() const { assert(!withWorker_); }
 
   Impl& server_;
   beast::tcp_stream stream_;
@@ -161,6 +163,7 @@ class HttpServer::Impl::Connection : public std::enable_shared_from_this<Connect
   size_t written_ = 0;
   bool keepAlive_ = false;
   bool sendFailed_ = false;
+  std::atomic<bool> withWorker_{false};
 };
 
 void HttpServer::Impl::Connection::WaitForRequest() {
@@ -185,19 +188,20 @@ void HttpServer::Impl::Connection::WaitForRequest() {
 
 int HttpServer::Impl::Connection::CheckHead(std::string_view target, std::optional<uint64_t> length,
                                             uint64_t& bodyLimit) {
-  const HttpServerOptions& options = server_.Options;
-  triage_ = options.Triage ? options.Triage(target) : RequestTriage{true, std::nullopt};
+  const HttpServerHooks& hooks = server_.Hooks;
+  triage_ = hooks.Triage ? hooks.Triage(target) : RequestTriage{true, std::nullopt};
   if (!triage_.Account) {
-    refusal_ = options.UnsignedBodyAnswer;
-    if (length && *length > options.MaxUnsignedBodyBytes) return refusal_->Status;
-    bodyLimit = options.MaxUnsignedBodyBytes;
+    refusal_ = hooks.UnsignedBodyAnswer;
+    if (length && *length > kMaxUnsignedBodyBytes) return refusal_->Status;
+    bodyLimit = kMaxUnsignedBodyBytes;
   }
   // A declared length takes its share at once, so that a body beyond the budget is not read.
-  if (length && *length > options.MaxUnsignedBodyBytes && !bodyShare_.GrowTo(*length)) return 503;
+  if (length && *length > kMaxUnsignedBodyBytes && !bodyShare_.GrowTo(*length)) return 503;
   return 0;
 }
 
 void HttpServer::Impl::Connection::ReadSome() {
+  AssertNetworkThreadHolds();
   stream_.async_read_some(buffer_.prepare(kReadBytes),
                           [self = shared_from_this()](beast::error_code error, size_t received) {
                             if (self->state_ != State::Reading) return;
@@ -220,8 +224,8 @@ void HttpServer::Impl::Connection::Parse() {
   switch (result) {
     case HttpRequestReader::Result::NeedMore:
       // A chunked body takes its share as it comes.
-      if (reader_->BodyBytes() > server_.Options.MaxUnsignedBodyBytes && !bodyShare_.GrowTo(reader_->BodyBytes())) {
-        const HttpResponse response = ErrorResponse(503);
+      if (reader_->BodyBytes() > kMaxUnsignedBodyBytes && !bodyShare_.GrowTo(reader_->BodyBytes())) {
+        const HttpResponse response = ErrorAnswer(HttpError(503));
         Write(ResponseHead(response, false, 1), response, false);
         return;
       }
@@ -241,7 +245,7 @@ void HttpServer::Impl::Connection::Parse() {
       // A body too large for a request without a signature, declared or chunked.
       const int status = reader_->ErrorStatus();
       HttpResponse response =
-          refusal_ && (status == refusal_->Status || status == 413) ? *refusal_ : ErrorResponse(status);
+          refusal_ && (status == refusal_->Status || status == 413) ? *refusal_ : ErrorAnswer(HttpError(status));
       std::string head = ResponseHead(response, false, 1);
       Write(std::move(head), std::move(response), false);
       return;
@@ -261,6 +265,7 @@ void HttpServer::Impl::Connection::Parse() {
 }
 
 void HttpServer::Impl::Connection::Respond(HttpResponse response) {
+  AssertNetworkThreadHolds();
   if (state_ != State::Working && state_ != State::Holding) return;
   const bool keepAlive = wantsKeepAlive_ && !server_.stopping_;
   std::string head = ResponseHead(response, keepAlive, minorVersion_);
@@ -268,6 +273,7 @@ void HttpServer::Impl::Connection::Respond(HttpResponse response) {
 }
 
 void HttpServer::Impl::Connection::Answer(HttpResponse response) {
+  assert(withWorker_);
   keepAlive_ = wantsKeepAlive_ && !server_.stopping_;
   head_ = ResponseHead(response, keepAlive_, minorVersion_);
   answer_ = std::move(response);
@@ -301,6 +307,7 @@ void HttpServer::Impl::Connection::Answer(HttpResponse response) {
 }
 
 void HttpServer::Impl::Connection::FinishAnswer() {
+  TakeBack();
   if (state_ != State::Working) return;
   if (sendFailed_) return Close();
   state_ = State::Writing;
@@ -309,14 +316,15 @@ void HttpServer::Impl::Connection::FinishAnswer() {
 }
 
 void HttpServer::Impl::Connection::Hold(HttpRequest request, RequestTriage triage, Clock::time_point until) {
+  TakeBack();
   if (state_ != State::Working) return;
-  if (server_.stopping_) return Respond(ErrorResponse(503));
+  if (server_.stopping_) return Respond(ErrorAnswer(HttpError(503)));
   state_ = State::Holding;
   holdTimer_.expires_at(until);
   holdTimer_.async_wait(
       [self = shared_from_this(), request = std::move(request), triage](beast::error_code) mutable {
         if (self->state_ != State::Holding) return;
-        if (self->server_.stopping_) return self->Respond(ErrorResponse(503));
+        if (self->server_.stopping_) return self->Respond(ErrorAnswer(HttpError(503)));
         self->state_ = State::Working;
         self->server_.Queue(self, std::move(request), triage, BudgetShare());
       });
@@ -332,6 +340,7 @@ void HttpServer::Impl::Connection::Stop() {
 }
 
 void HttpServer::Impl::Connection::Write(std::string head, HttpResponse response, bool keepAlive) {
+  AssertNetworkThreadHolds();
   state_ = State::Writing;
   head_ = std::move(head);
   answer_ = std::move(response);
@@ -341,6 +350,7 @@ void HttpServer::Impl::Connection::Write(std::string head, HttpResponse response
 }
 
 void HttpServer::Impl::Connection::WriteSome() {
+  AssertNetworkThreadHolds();
   const std::string_view bodyText = answer_.BodyText();
   const size_t total = head_.size() + bodyText.size();
   if (written_ == total) {
@@ -386,6 +396,7 @@ void HttpServer::Impl::Connection::Discard() {
 }
 
 void HttpServer::Impl::Connection::Close() {
+  AssertNetworkThreadHolds();
   if (state_ == State::Closed) return;
   state_ = State::Closed;
   beast::error_code ignored;
@@ -395,8 +406,9 @@ void HttpServer::Impl::Connection::Close() {
   server_.Forget(*this);
 }
 
-HttpServer::Impl::Impl(const HttpServerOptions& options, const HandlerFactory& makeHandler) : Options(options) {
-  for (int i = 0; i <= Options.WorkerCount; ++i) handlers_.push_back(makeHandler());
+HttpServer::Impl::Impl(const ServerOptions& options, HttpServerHooks hooks, const HandlerFactory& makeHandler)
+    : Options(options), Hooks(std::move(hooks)) {
+  for (int i = 0; i <= Options.Workers; ++i) handlers_.push_back(makeHandler());
   const ListeningSocket listening = Listen(Options.BindAddress, Options.Port);
   acceptor_.assign(listening.Family == AF_INET6 ? tcp::v6() : tcp::v4(), listening.Fd);
   BoundAddress = listening.Address;
@@ -448,10 +460,10 @@ void HttpServer::Impl::Admit(tcp::socket socket) {
   std::string address = peer.address().to_string();
   const auto counted = perAddress_.find(address);
   const size_t fromAddress = counted == perAddress_.end() ? 0 : counted->second;
-  const bool admitted = fromAddress < Options.MaxConnectionsPerAddress &&
-                        (connections_.size() < Options.MaxConnections || CloseLongestIdle());
+  const bool admitted = fromAddress < static_cast<size_t>(Options.MaxConnectionsPerAddress) &&
+                        (connections_.size() < static_cast<size_t>(Options.MaxConnections) || CloseLongestIdle());
   if (!admitted) {
-    const HttpResponse response = ErrorResponse(503);
+    const HttpResponse response = ErrorAnswer(HttpError(503));
     const std::string answer = ResponseHead(response, false, 1) + response.Body;
     [[maybe_unused]] const ssize_t sent =
         send(socket.native_handle(), answer.data(), answer.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
@@ -486,6 +498,7 @@ void HttpServer::Impl::Queue(std::shared_ptr<Connection> connection, HttpRequest
   {
     std::lock_guard lock(mutex_);
     if (!workersStop_) {
+      connection->HandToWorker();
       jobs_.push_back(Job{std::move(connection), std::move(request), triage, std::move(body)});
       // The kept worker may take only some jobs, the others only some accounts': all look.
       jobAvailable_.notify_all();
@@ -549,7 +562,10 @@ void HttpServer::Impl::BeginStop() {
     dropped.swap(jobs_);
   }
   jobAvailable_.notify_all();
-  for (Job& job : dropped) job.From->Close();
+  for (Job& job : dropped) {
+    job.From->TakeBack();
+    job.From->Close();
+  }
   std::vector<std::shared_ptr<Connection>> open;
   for (auto& [pointer, connection] : connections_) {
     if (auto alive = connection.lock()) open.push_back(std::move(alive));
@@ -557,8 +573,8 @@ void HttpServer::Impl::BeginStop() {
   for (auto& connection : open) connection->Stop();
 }
 
-HttpServer::HttpServer(const HttpServerOptions& options, const HandlerFactory& makeHandler)
-    : impl_(std::make_unique<Impl>(options, makeHandler)) {}
+HttpServer::HttpServer(const ServerOptions& options, HttpServerHooks hooks, const HandlerFactory& makeHandler)
+    : impl_(std::make_unique<Impl>(options, std::move(hooks), makeHandler)) {}
 
 HttpServer::~HttpServer() = default;
 

@@ -4,15 +4,15 @@
 // socket and a little memory but never a worker; a pool of worker threads answers whole
 // requests. Each worker owns a RequestHandler made for it before the threads start.
 //
-// Limits: a whole request (head and body) must arrive within RequestTimeoutSeconds of its
+// Limits (ServerOptions): a whole request (head and body) must arrive within RequestTimeoutSeconds of its
 // first byte, however the bytes trickle in; a connection waiting for its next request is
 // closed after IdleTimeoutSeconds; a connection beyond MaxConnectionsPerAddress from one client
 // address is answered 503 and closed; at MaxConnections the connection idle the longest is
 // closed to admit a new one, and without an idle one the new one is answered 503 and closed.
 //
 // Bodies: once a request's head has arrived, Triage tells whose it is. A request of no account
-// may bring a body of MaxUnsignedBodyBytes at most, else it gets UnsignedBodyAnswer. Larger
-// bodies of requests not yet answered hold BodyBudgetBytes at most together: a body beyond it
+// may bring a body of kMaxUnsignedBodyBytes at most, else it gets UnsignedBodyAnswer. Larger
+// bodies of requests not yet answered hold BodyBudgetBytes() at most together: a body beyond it
 // is answered 503. Workers: Quick requests go to a worker kept for them, or to any free one; one
 // account's requests take AccountWorkers of the other workers at most at once.
 
@@ -25,12 +25,13 @@
 #include <string_view>
 
 #include "http_message.h"
+#include "server_options.h"
 
 class RequestHandler {
  public:
   virtual ~RequestHandler() = default;
-  // Never throws: every failure is an answer.
-  virtual HttpResponse Handle(const HttpRequest& request) = 0;
+  // Every failure is an answer.
+  virtual HttpResponse Handle(const HttpRequest& request) noexcept = 0;
 };
 
 // What the head of a request tells, on the network thread, before its body is read.
@@ -39,17 +40,11 @@ struct RequestTriage {
   std::optional<int64_t> Account;  // the account the request is made for, when it proves one
 };
 
-struct HttpServerOptions {
-  std::string BindAddress = "127.0.0.1";
-  int Port = 0;
-  int WorkerCount = 8;
-  int IdleTimeoutSeconds = 120;
-  int RequestTimeoutSeconds = 30;
-  size_t MaxConnections = 1024;
-  size_t MaxConnectionsPerAddress = 128;
-  size_t MaxUnsignedBodyBytes = 64 * 1024;
-  size_t BodyBudgetBytes = size_t{256} << 20;
-  int AccountWorkers = 4;
+// The largest body of a request that proves no account.
+inline constexpr size_t kMaxUnsignedBodyBytes = 64 * 1024;
+
+// How the server tells requests apart; the rest of its settings come from ServerOptions.
+struct HttpServerHooks {
   // Called with the request target as sent; without it every request is Quick and of no account.
   std::function<RequestTriage(std::string_view target)> Triage;
   HttpResponse UnsignedBodyAnswer;
@@ -61,7 +56,7 @@ class HttpServer {
 
   // Binds and listens; throws std::runtime_error with the reason when it cannot. Makes one
   // handler per worker with `makeHandler`, whose exceptions pass through.
-  HttpServer(const HttpServerOptions& options, const HandlerFactory& makeHandler);
+  HttpServer(const ServerOptions& options, HttpServerHooks hooks, const HandlerFactory& makeHandler);
   ~HttpServer();
   HttpServer(const HttpServer&) = delete;
   HttpServer& operator=(const HttpServer&) = delete;

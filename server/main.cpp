@@ -7,10 +7,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -72,8 +72,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  constexpr size_t kMegabyte = size_t{1} << 20;
-  if (!LimitSqliteMemory(static_cast<size_t>(options.SqlMemoryMegabytes) * kMegabyte)) {
+  if (!LimitSqliteMemory(options.SqlMemoryBytes())) {
     std::fprintf(stderr, "register-server: cannot limit SQLite's memory\n");
     return 1;
   }
@@ -85,26 +84,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   try {
-    ServerState state(ServerSettings{options.DatabasePath, options.ListLayout,
-                                     std::chrono::milliseconds(options.LoginDelayMs),
-                                     std::chrono::milliseconds(options.LoginDelayMaxMs),
-                                     std::chrono::seconds(options.SqlTimeLimitSeconds),
-                                     static_cast<size_t>(options.MaxAnswerMegabytes) * kMegabyte,
-                                     static_cast<size_t>(options.AnswerBudgetMegabytes) * kMegabyte});
-    HttpServerOptions httpOptions;
-    httpOptions.BindAddress = options.BindAddress;
-    httpOptions.Port = options.Port;
-    httpOptions.WorkerCount = options.Workers;
-    httpOptions.RequestTimeoutSeconds = options.RequestTimeoutSeconds;
-    httpOptions.IdleTimeoutSeconds = options.IdleTimeoutSeconds;
-    httpOptions.MaxConnections = static_cast<size_t>(options.MaxConnections);
-    httpOptions.MaxConnectionsPerAddress = static_cast<size_t>(options.MaxConnectionsPerAddress);
-    httpOptions.BodyBudgetBytes = static_cast<size_t>(options.BodyBudgetMegabytes) * kMegabyte;
-    httpOptions.AccountWorkers = options.AccountWorkers;
-    httpOptions.Triage = [&state](std::string_view target) { return TriageRequest(state.Sessions, target); };
-    httpOptions.UnsignedBodyAnswer = UnsignedBodyAnswer();
+    ServerState state(options);
+    HttpServerHooks hooks;
+    hooks.Triage = [&state](std::string_view target) { return TriageRequest(state.Sessions, target); };
+    hooks.UnsignedBodyAnswer = UnsignedBodyAnswer();
     AllowDescriptors(options.MaxConnections);
-    HttpServer server(httpOptions, [&state] { return std::make_unique<RegisterHandler>(state); });
+    HttpServer server(options, std::move(hooks), [&state] { return std::make_unique<RegisterHandler>(state); });
     std::printf("register-server listening on %s:%d\n", server.Address().c_str(), server.Port());
     std::fflush(stdout);
     server.Run(stopFd);

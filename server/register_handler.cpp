@@ -37,11 +37,19 @@ HttpResponse CacheFlush(const HttpRequest& request, const Route& route) {
 
 }  // namespace
 
-RegisterHandler::RegisterHandler(ServerState& state) : state_(state), db_(state.Settings.DatabasePath) {
-  db_.SetSessionTimeBudget(state.Settings.SqlTimeBudget);
+RegisterHandler::RegisterHandler(ServerState& state) : state_(state), db_(state.Options.DatabasePath) {
+  db_.SetSessionTimeBudget(state.Options.SqlTimeLimit());
 }
 
-HttpResponse RegisterHandler::Handle(const HttpRequest& request) {
+HttpResponse RegisterHandler::Handle(const HttpRequest& request) noexcept {
+  try {
+    return Answer(request);
+  } catch (...) {
+    return ErrorAnswer(HttpError(500));
+  }
+}
+
+HttpResponse RegisterHandler::Answer(const HttpRequest& request) {
   const auto start = std::chrono::steady_clock::now();
   HttpResponse response;
   std::string detail;

@@ -11,9 +11,11 @@ class RegisterHandler : public RequestHandler {
   // Throws SqliteError when the database cannot be opened.
   explicit RegisterHandler(ServerState& state);
 
-  HttpResponse Handle(const HttpRequest& request) override;
+  HttpResponse Handle(const HttpRequest& request) noexcept override;
 
  private:
+  // The answer, logged; throws only when the answer cannot be made or logged (out of memory).
+  HttpResponse Answer(const HttpRequest& request);
   HttpResponse Dispatch(const HttpRequest& request);
 
   ServerState& state_;

@@ -1,6 +1,9 @@
 #pragma once
-// The command line of register-server.
+// The settings of register-server: their defaults, the command line that changes them and its
+// help text. The server, the help text and the tests all read this one struct.
 
+#include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,19 +23,29 @@ struct ServerOptions {
   bool SeedDemo = false;
   ResultLayout ListLayout = ResultLayout::Expanded;
   int Workers = 8;
-  int RequestTimeoutSeconds = 30;  // for a whole request, from its first byte
-  int IdleTimeoutSeconds = 120;    // for a connection waiting for its next request
+  int AccountWorkers = 4;              // workers one account's requests take at once; half of Workers
+  int RequestTimeoutSeconds = 30;      // for a whole request, from its first byte
+  int IdleTimeoutSeconds = 120;        // for a connection waiting for its next request
   int MaxConnections = 1024;
-  int MaxConnectionsPerAddress = 128;  // from one client address; below MaxConnections
+  int MaxConnectionsPerAddress = 128;  // from one client address; an eighth of MaxConnections
   int LoginDelayMs = 1000;             // after a failed login, doubled after each further one
   int LoginDelayMaxMs = 60000;
-  int SqlTimeLimitSeconds = 10;  // a session's statement is interrupted after this time
-  int MaxAnswerMegabytes = 256;     // one list answer
-  int AnswerBudgetMegabytes = 512;  // the list answers held at once
-  int BodyBudgetMegabytes = 256;    // the bodies of the requests not answered yet
-  int SqlMemoryMegabytes = 256;     // SQLite's own memory, all connections together
-  int AccountWorkers = 4;           // workers one account's requests take at once; half of them
+  int SqlTimeLimitSeconds = 10;        // a session's statement is interrupted after this time
+  int MaxAnswerMegabytes = 256;        // one list answer
+  int AnswerBudgetMegabytes = 512;     // the list answers held at once
+  int BodyBudgetMegabytes = 256;       // the bodies of the requests not answered yet
+  int SqlMemoryMegabytes = 256;        // SQLite's own memory, all connections together
   bool ShowHelp = false;
+
+  std::chrono::milliseconds LoginDelay() const { return std::chrono::milliseconds(LoginDelayMs); }
+  std::chrono::milliseconds LoginDelayMax() const { return std::chrono::milliseconds(LoginDelayMaxMs); }
+  std::chrono::milliseconds SqlTimeLimit() const { return std::chrono::seconds(SqlTimeLimitSeconds); }
+  size_t MaxAnswerBytes() const { return Megabytes(MaxAnswerMegabytes); }
+  size_t AnswerBudgetBytes() const { return Megabytes(AnswerBudgetMegabytes); }
+  size_t BodyBudgetBytes() const { return Megabytes(BodyBudgetMegabytes); }
+  size_t SqlMemoryBytes() const { return Megabytes(SqlMemoryMegabytes); }
+
+  static constexpr size_t Megabytes(int count) { return static_cast<size_t>(count) << 20; }
 };
 
 // Throws std::invalid_argument with a message for the user when an option is unknown or
@@ -40,4 +53,5 @@ struct ServerOptions {
 ServerOptions ParseServerOptions(const std::vector<std::string>& arguments,
                                  const std::optional<std::string>& environmentPassword);
 
+// The help text, with the defaults of ServerOptions.
 std::string UsageText();

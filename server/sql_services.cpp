@@ -58,7 +58,7 @@ PreparedSql PrepareSessionSql(Database& db, const Session& session, std::string_
 
 HttpResponse RunListQuery(Database& db, ServerState& state, const Session& session, std::string_view sql) {
   if (IsBlank(sql)) throw HttpError(400, {}, "no SQL");
-  const ResultLayout layout = state.Settings.ListLayout;
+  const ResultLayout layout = state.Options.ListLayout;
   std::string key = ListCache::Key(sql, session.Rights, layout);
   const uint64_t epoch = state.Writes.Epoch();
   HttpResponse response;
@@ -72,7 +72,7 @@ HttpResponse RunListQuery(Database& db, ServerState& state, const Session& sessi
     throw HttpError(400, {}, "not a read-only query");
   }
   auto body = std::make_shared<SharedBody>();
-  AnswerBound bound(state.Settings.MaxAnswerBytes, state.Answers);
+  AnswerBound bound(state.Options.MaxAnswerBytes(), state.Answers);
   try {
     prepared.Stmt.BindAll(prepared.Parameters);
     body->Text = WriteResultTable(prepared.Stmt, layout, &bound);

@@ -10,11 +10,10 @@
 #include "platform/rest/protocol/url_encoding.h"
 #include "register_handler.h"
 #include "schema_setup.h"
+#include "server_options.h"
 #include "server_test_support.h"
 
 namespace {
-
-using std::chrono::milliseconds;
 
 constexpr char kAdminPassword[] = "test-admin-password";
 
@@ -40,6 +39,13 @@ const Attempt kAttempts[] = {
     {"NOBODY", "x", 403, "200", 100},  // an unknown name counts as typed, whatever the Latin case
 };
 const std::vector<std::string> kThrottleArguments = {"--login-delay", "100", "--login-delay-max", "400"};
+
+// The server's options with those delays, on the database `path`.
+ServerOptions ThrottleOptions(const std::string& path) {
+  std::vector<std::string> arguments = kThrottleArguments;
+  arguments.insert(arguments.end(), {"--db", path});
+  return ParseServerOptions(arguments, std::nullopt);
+}
 
 class LoginThrottling : public ServerTest {
  protected:
@@ -108,9 +114,7 @@ class ThrottledHandler : public ::testing::Test {
   const std::string path_ = (std::filesystem::path(testing::TempDir()) /
                              ("login_throttle_" + std::to_string(getpid()) + ".db")).string();
   LoginThrottle::Clock::time_point now_ = LoginThrottle::Clock::time_point(std::chrono::hours(1));
-  ServerState state_{ServerSettings{path_, ResultLayout::Expanded, milliseconds(100), milliseconds(400),
-                                    std::chrono::seconds(10)},
-                     [this] { return now_; }};
+  ServerState state_{ThrottleOptions(path_), [this] { return now_; }};
   std::unique_ptr<RegisterHandler> handler_;
 };
 

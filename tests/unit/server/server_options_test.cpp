@@ -1,29 +1,55 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "server_options.h"
 
 namespace {
 
+// The defaults live in ServerOptions; the command line derives two of them from others, and
+// agrees with the struct when nothing is given.
 TEST(ServerOptions, DefaultsAndThePasswordsPrecedence) {
-  const ServerOptions defaults = ParseServerOptions({}, std::nullopt);
-  EXPECT_EQ(defaults.BindAddress, "127.0.0.1");
-  EXPECT_EQ(defaults.Port, 8078);
-  EXPECT_EQ(defaults.AdminPassword, "quarlet");
-  EXPECT_FALSE(defaults.SeedDemo);
-  EXPECT_EQ(defaults.ListLayout, ResultLayout::Expanded);
-  EXPECT_EQ(defaults.MaxConnections, 1024);
-  EXPECT_EQ(defaults.MaxConnectionsPerAddress, 128);
+  const ServerOptions declared;
+  const ServerOptions parsed = ParseServerOptions({}, std::nullopt);
+  EXPECT_EQ(parsed.MaxConnectionsPerAddress, declared.MaxConnectionsPerAddress);
+  EXPECT_EQ(parsed.AccountWorkers, declared.AccountWorkers);
+  EXPECT_EQ(parsed.AdminPassword, kDefaultAdminPassword);
   EXPECT_EQ(ParseServerOptions({"--max-connections", "80"}, std::nullopt).MaxConnectionsPerAddress, 10);
-  EXPECT_EQ(defaults.MaxAnswerMegabytes, 256);
-  EXPECT_EQ(defaults.AnswerBudgetMegabytes, 512);
-  EXPECT_EQ(defaults.BodyBudgetMegabytes, 256);
-  EXPECT_EQ(defaults.AccountWorkers, 4);
-  EXPECT_EQ(defaults.SqlMemoryMegabytes, 256);
   EXPECT_EQ(ParseServerOptions({"--workers", "3"}, std::nullopt).AccountWorkers, 1);
 
   EXPECT_EQ(ParseServerOptions({}, "from-env").AdminPassword, "from-env");
   EXPECT_EQ(ParseServerOptions({"--admin-password", "from-flag"}, "from-env").AdminPassword, "from-flag");
   EXPECT_EQ(ParseServerOptions({"--admin-password=x=y"}, std::nullopt).AdminPassword, "x=y");
+}
+
+// The help text names the defaults the server uses.
+TEST(ServerOptions, TheHelpTextShowsTheDefaults) {
+  const ServerOptions defaults;
+  const std::string help = UsageText();
+  const std::vector<std::pair<std::string, std::string>> shown = {
+      {"--bind", defaults.BindAddress},
+      {"--port", std::to_string(defaults.Port)},
+      {"--db", defaults.DatabasePath},
+      {"--workers", std::to_string(defaults.Workers)},
+      {"--request-timeout", std::to_string(defaults.RequestTimeoutSeconds)},
+      {"--idle-timeout", std::to_string(defaults.IdleTimeoutSeconds)},
+      {"--max-connections", std::to_string(defaults.MaxConnections)},
+      {"--login-delay", std::to_string(defaults.LoginDelayMs)},
+      {"--login-delay-max", std::to_string(defaults.LoginDelayMaxMs)},
+      {"--sql-time-limit", std::to_string(defaults.SqlTimeLimitSeconds)},
+      {"--max-answer-size", std::to_string(defaults.MaxAnswerMegabytes)},
+      {"--answer-budget", std::to_string(defaults.AnswerBudgetMegabytes)},
+      {"--body-budget", std::to_string(defaults.BodyBudgetMegabytes)},
+      {"--sql-memory", std::to_string(defaults.SqlMemoryMegabytes)},
+  };
+  for (const auto& [option, value] : shown) {
+    const size_t start = help.find("  " + option + " ");
+    ASSERT_NE(start, std::string::npos) << option;
+    const size_t next = help.find("\n  --", start + 1);
+    EXPECT_NE(help.substr(start, next - start).find("(default " + value), std::string::npos) << option;
+  }
 }
 
 TEST(ServerOptions, EveryOption) {
