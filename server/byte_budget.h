@@ -15,11 +15,12 @@ class ByteBudget {
   size_t Limit() const { return limit_; }
   size_t Used() const { return used_.load(std::memory_order_relaxed); }
 
-  // Takes `bytes` when they fit; false, taking nothing, when they do not.
+  // Takes `bytes` when they fit; false, taking nothing, when they do not, also once Charge has
+  // taken the budget past its limit.
   bool Take(size_t bytes) {
     size_t used = used_.load(std::memory_order_relaxed);
     do {
-      if (bytes > limit_ - used) return false;
+      if (used > limit_ || bytes > limit_ - used) return false;
     } while (!used_.compare_exchange_weak(used, used + bytes, std::memory_order_relaxed));
     return true;
   }

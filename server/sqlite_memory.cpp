@@ -63,3 +63,5 @@ bool LimitSqliteMemory(size_t bytes) {
   sqlite3_mem_methods counted{Malloc, Free, Realloc, Size, Roundup, Init, Shutdown, base.pAppData};
   return sqlite3_config(SQLITE_CONFIG_MALLOC, &counted) == SQLITE_OK;
 }
+
+size_t SqliteMemoryInUse() { return budget ? budget->Used() : 0; }

@@ -7,3 +7,5 @@
 
 // Call before SQLite's first use; false when SQLite was already in use.
 bool LimitSqliteMemory(size_t bytes);
+// The bytes SQLite holds now, as the limit counts them; 0 before LimitSqliteMemory.
+size_t SqliteMemoryInUse();
