@@ -9,6 +9,9 @@ constexpr int kBusyTimeoutMs = 30'000;
 constexpr size_t kCachedStatements = 64;
 // Virtual machine steps between two looks at the clock while a session's statement runs.
 constexpr int kProgressSteps = 1'000;
+// The write-ahead log is cut back to this size when it starts again after a checkpoint, however
+// large a transaction, committed or undone, made it.
+constexpr const char* kLogSizeLimit = "PRAGMA journal_size_limit=16777216";
 
 }  // namespace
 
@@ -114,6 +117,7 @@ Database::Database(const std::string& path) : authorizer_(std::make_unique<SqlAu
     // the process and of the machine.
     Exec("PRAGMA journal_mode=WAL");
     Exec("PRAGMA synchronous=FULL");
+    Exec(kLogSizeLimit);
     Exec("PRAGMA foreign_keys=OFF");
     sqlite3_set_authorizer(db_, SqlAuthorizer::Callback, authorizer_.get());
     sqlite3_progress_handler(db_, kProgressSteps, Progress, this);
