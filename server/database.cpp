@@ -105,6 +105,7 @@ Database::Database(const std::string& path) : authorizer_(std::make_unique<SqlAu
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, kMaxValueBytes);
+    sqlite3_limit(db_, SQLITE_LIMIT_VARIABLE_NUMBER, kMaxInlineParameters);
     // Text constants in double quotes ("Д") are how the client's SQL writes them.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 1, nullptr);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);

@@ -113,8 +113,9 @@ ExtractedSql ExtractInlineParameters(std::string_view sql) {
     }
     result.Sql.append(sql, i, start - i);
     i = start + 2;
+    if (result.Parameters.size() == kMaxInlineParameters) return ExtractedSql{{}, {}, false, true};
     auto value = ReadParameter(sql, i);
-    if (!value) return ExtractedSql{std::string(sql), {}, true};
+    if (!value) return ExtractedSql{std::string(sql), {}, true, false};
     result.Sql += '?';
     result.Parameters.push_back(std::move(*value));
   }

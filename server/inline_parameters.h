@@ -3,7 +3,8 @@
 // is bound. Contents: 'text' or "text" (the quote doubled inside), a number (INTEGER, or
 // REAL with a "." or an exponent), null; a quoted text starting with U+FFF0 is Base64 for a
 // BLOB, one starting with U+FFF1 a date text whose marker is dropped. When any parameter is
-// malformed, none is extracted and the SQL stays as it was.
+// malformed, none is extracted and the SQL stays as it was. Reading stops at the first parameter
+// beyond kMaxInlineParameters, so that no more values are built than a statement may bind.
 
 #include <cstdint>
 #include <string>
@@ -26,10 +27,14 @@ struct SqlValue {
   bool operator==(const SqlValue&) const = default;
 };
 
+// The placeholders a statement may hold, as SQLite's connections are set (see Database).
+inline constexpr int kMaxInlineParameters = 32766;
+
 struct ExtractedSql {
   std::string Sql;
   std::vector<SqlValue> Parameters;
   bool Malformed = false;  // a parameter could not be read: Sql is the text unchanged
+  bool TooMany = false;    // more than kMaxInlineParameters: nothing is extracted and Sql is empty
 };
 
 ExtractedSql ExtractInlineParameters(std::string_view sql);

@@ -28,6 +28,10 @@ struct PreparedSql {
 PreparedSql PrepareSessionSql(Database& db, const Session& session, std::string_view sql, SqlPurpose purpose,
                               int failureStatus, bool ownMOOnly = false) {
   ExtractedSql extracted = ExtractInlineParameters(sql);
+  if (extracted.TooMany) {
+    throw HttpError(failureStatus, "More than " + std::to_string(kMaxInlineParameters) + " inline parameters",
+                    "too many inline parameters");
+  }
   if (extracted.Sql.find('\0') != std::string::npos) throw HttpError(failureStatus, {}, "NUL byte in the SQL text");
   PreparedSql prepared{Statement(), std::move(extracted.Parameters), false};
   std::string_view tail;

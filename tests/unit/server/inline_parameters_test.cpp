@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "database.h"
 #include "inline_parameters.h"
 
 namespace {
@@ -50,7 +51,43 @@ TEST(InlineParameters, ExtractsTheProtocolTable) {
     EXPECT_EQ(extracted.Sql, c.rewritten) << c.sql;
     EXPECT_EQ(extracted.Parameters, c.parameters) << c.sql;
     EXPECT_EQ(extracted.Malformed, c.malformed) << c.sql;
+    EXPECT_FALSE(extracted.TooMany) << c.sql;
   }
+}
+
+// "SELECT <count> IN (:(1):,:(2):,...)": `count` parameters, true when the last is bound.
+std::string ListOfParameters(int count) {
+  std::string sql = "SELECT " + std::to_string(count) + " IN (0";
+  for (int i = 1; i <= count; ++i) sql += ",:(" + std::to_string(i) + "):";
+  return sql + ")";
+}
+
+TEST(InlineParameters, StopAtWhatAStatementMayBind) {
+  Database db(":memory:");
+  struct Case {
+    int count;
+    bool tooMany;
+  };
+  for (const Case c : {Case{kMaxInlineParameters, false}, Case{kMaxInlineParameters + 1, true},
+                       Case{4 * kMaxInlineParameters, true}}) {
+    const ExtractedSql extracted = ExtractInlineParameters(ListOfParameters(c.count));
+    EXPECT_EQ(extracted.TooMany, c.tooMany) << c.count;
+    EXPECT_FALSE(extracted.Malformed) << c.count;
+    if (c.tooMany) {
+      EXPECT_EQ(extracted.Parameters.size(), 0u) << c.count;
+      EXPECT_EQ(extracted.Sql, "") << c.count;
+      continue;
+    }
+    ASSERT_EQ(extracted.Parameters.size(), static_cast<size_t>(c.count));
+    Statement statement = db.Prepare(extracted.Sql);
+    statement.BindAll(extracted.Parameters);
+    ASSERT_TRUE(statement.Step());
+    EXPECT_EQ(statement.ColumnInteger(0), 1) << "the last value bound";
+  }
+  std::string beyond = "SELECT 0 IN (0";
+  for (int i = 0; i <= kMaxInlineParameters; ++i) beyond += ",?";
+  beyond += ")";
+  EXPECT_THROW(db.Prepare(beyond), SqliteError) << "a connection takes no more placeholders than are extracted";
 }
 
 TEST(InlineParameters, KeepsNulBytesInsideTexts) {
