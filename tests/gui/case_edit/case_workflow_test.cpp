@@ -140,27 +140,53 @@ class RequestLog {
   qsizetype start_ = 0;
 };
 
-// Answers the next modal window once it is shown, by a key or by clicking the named button,
-// and keeps the texts it showed.
+// Answers a modal window once it is shown, by a key or by clicking the named button, and keeps
+// the texts it showed. Answers take turns, so that a window never has two answerers: each
+// window goes to the oldest answer still waiting, and to a catch-all answer only when none
+// waits.
 class MessageAnswer {
  public:
-  explicit MessageAnswer(Qt::Key key, int pollMs = 20) : key_(key) { Start(pollMs); }
-  explicit MessageAnswer(const QString& buttonName) : buttonName_(buttonName) { Start(20); }
+  enum class Kind { Expected, CatchAll };
 
-  bool Shown() const { return shown_; }
+  explicit MessageAnswer(Qt::Key key, Kind kind = Kind::Expected) : key_(key), kind_(kind) { Start(); }
+  explicit MessageAnswer(const QString& buttonName) : buttonName_(buttonName) { Start(); }
+  ~MessageAnswer() { Waiting().removeOne(this); }
+  MessageAnswer(const MessageAnswer&) = delete;
+  MessageAnswer& operator=(const MessageAnswer&) = delete;
+
+  bool Shown() const { return !texts_.isEmpty(); }
   bool Shows(const QString& text) const { return texts_.contains(text); }
   QString Texts() const { return texts_.join(QStringLiteral(" | ")); }
 
  private:
-  void Start(int pollMs) {
-    QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
-    timer_.start(pollMs);
+  static QList<MessageAnswer*>& Waiting() {
+    static QList<MessageAnswer*> waiting;
+    return waiting;
   }
-  void Poll() {
+
+  // A shown modal window that no answer has closed yet (the message window fades out).
+  static QWidget* OpenWindow() {
     QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || !modal->isVisible()) return;
-    timer_.stop();
-    shown_ = true;
+    if (!modal || !modal->isVisible()) return nullptr;
+    if (modal == frmMessage && frmMessage->Closing()) return nullptr;
+    return modal;
+  }
+
+  void Start() {
+    if (kind_ == Kind::Expected) Waiting().append(this);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
+    timer_.start(20);
+  }
+
+  bool MyTurn() const {
+    return kind_ == Kind::CatchAll ? Waiting().isEmpty() : !Waiting().isEmpty() && Waiting().first() == this;
+  }
+
+  void Poll() {
+    QWidget* modal = OpenWindow();
+    if (!modal || !MyTurn()) return;
+    Waiting().removeOne(this);
+    if (kind_ == Kind::Expected) timer_.stop();
     for (const QLabel* label : modal->findChildren<QLabel*>()) texts_ << label->text();
     if (buttonName_.isEmpty()) {
       QTest::keyClick(modal, key_);
@@ -171,13 +197,10 @@ class MessageAnswer {
 
   QTimer timer_;
   Qt::Key key_ = Qt::Key_Escape;
+  Kind kind_ = Kind::Expected;
   QString buttonName_;
-  bool shown_ = false;
   QStringList texts_;
 };
-
-// Lets queued events run (the message window's tweens, focus changes).
-void Settle() { QTest::qWait(50); }
 
 // Opens the add pages with the Insert key on the list.
 void OpenAdding() {
@@ -214,7 +237,11 @@ void PressSave() { Click(frmMain->btnSave); }
 bool SaveShowsError(const QString& text, QString& shown) {
   MessageAnswer answer(Qt::Key_Return);
   PressSave();
-  Settle();
+  // The answered message fades out.
+  if (!WaitForTweens()) {
+    shown = QStringLiteral("tweens still running");
+    return false;
+  }
   shown = answer.Texts();
   return answer.Shown() && answer.Shows(QStringLiteral("Ошибка!")) && answer.Shows(text);
 }
@@ -310,7 +337,7 @@ void CaseWorkflowTest::init() {
   // A fixed day, so the demo's dates lie in the past and tomorrow is known.
   SetNow([] { return QDateTime(QDate(2024, 6, 15), QTime(12, 0)); });
   fixture_ = std::make_unique<MainWindowFixture>();
-  unexpectedMessage_ = std::make_unique<MessageAnswer>(Qt::Key_Escape, 1500);
+  unexpectedMessage_ = std::make_unique<MessageAnswer>(Qt::Key_Escape, MessageAnswer::Kind::CatchAll);
 }
 
 void CaseWorkflowTest::cleanup() {
@@ -542,7 +569,7 @@ void CaseWorkflowTest::placeKindsDecideAddressFields() {
   QCOMPARE(!p.lblFlat->isHidden(), rows.contains('F'));
   if (kind == 7) {
     frmMain->pcMain->SetActivePage(frmMain->tsDataInfo);
-    WaitForTweens();
+    QVERIFY(WaitForTweens());
     SaveWidgetScreenshot(frmMain, QStringLiteral("case_place_kind_7"));
   }
   PressSave();
@@ -625,7 +652,7 @@ void CaseWorkflowTest::validation() {
   } else {
     PressSave();
   }
-  Settle();
+  QVERIFY(WaitForTweens());
   QVERIFY(!QApplication::activeModalWidget());
 
   QCOMPARE(answer.Shown(), !valid);
@@ -647,10 +674,10 @@ void CaseWorkflowTest::validation() {
   QTRY_COMPARE(FocusedName(), focused);
   if (QTest::currentDataTag() == QByteArray("only the place fails") ||
       QTest::currentDataTag() == QByteArray("both groups fail")) {
-    WaitForTweens();
+    QVERIFY(WaitForTweens());
     SaveWidgetScreenshot(frmMain, QStringLiteral("case_invalid_") + page);
     frmMain->pcMain->SetActivePage(page == "tsDataPat" ? frmMain->tsDataInfo : frmMain->tsDataPat);
-    Settle();
+    QVERIFY(WaitForTweens());
     SaveWidgetScreenshot(frmMain, QStringLiteral("case_invalid_") + page + QStringLiteral("_other_page"));
   }
   // Nothing was stored, and what was typed is still there.
@@ -728,7 +755,7 @@ void CaseWorkflowTest::deletion() {
   // The Delete key on the list; the message is asked once.
   Grid()->setFocus();
   QTest::keyClick(Grid(), Qt::Key_Delete);
-  Settle();
+  QVERIFY(WaitForTweens());
   QVERIFY(!QApplication::activeModalWidget());
 
   QVERIFY(message->Shown());
@@ -829,12 +856,10 @@ void CaseWorkflowTest::serverStoppedBeforeFetching_data() {
 void CaseWorkflowTest::serverStoppedBeforeFetching() {
   QFETCH(QString, command);
   QFETCH(QStringList, titles);
-  // The messages of this test are answered below.
-  unexpectedMessage_ = std::make_unique<MessageAnswer>(Qt::Key_Escape, 600000);
   std::unique_ptr<RunningServer> server;
   OpenOnOwnServer(server);
   if (QTest::currentTestFailed()) return;
-  WaitForTweens();
+  QVERIFY(WaitForTweens());
   const TSQLTableJSON* list = Connection().CaseListTable.get();
   QVERIFY(list && list->RowCount() > 2);
   const int rows = list->RowCount();
@@ -843,15 +868,18 @@ void CaseWorkflowTest::serverStoppedBeforeFetching() {
 
   server->Stop();
   {
-    MessageAnswerer answerer(Qt::Key_Return);
+    std::vector<std::unique_ptr<MessageAnswer>> answers;
+    for (qsizetype i = 0; i < titles.size(); ++i) answers.push_back(std::make_unique<MessageAnswer>(Qt::Key_Return));
     if (command == "Delete") {
       QTest::sendKeyEvent(QTest::Click, Grid(), Qt::Key_Delete, QString(QChar(0x7f)), Qt::NoModifier);
     } else {
       Click(frmMain->findChild<QWidget*>(command));
     }
     QVERIFY(WaitUntil([] { return !QApplication::activeModalWidget(); }));
-    WaitForTweens();
-    QCOMPARE(answerer.Titles(), titles);
+    QVERIFY(WaitForTweens());
+    for (qsizetype i = 0; i < titles.size(); ++i) {
+      QVERIFY2(answers[i]->Shows(titles[i]), qPrintable(titles[i] + " not in " + answers[i]->Texts()));
+    }
   }
   QCOMPARE(frmMessage->lblError->text(), QStringLiteral("Ошибка при чтении записи с сервера"));
   QCOMPARE(frmMain->pcMain->ActivePage(), frmMain->tsList);

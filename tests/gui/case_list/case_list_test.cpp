@@ -102,10 +102,11 @@ void TypeInSearch(const QString& text) {
   for (const QChar c : text) QTest::sendKeyEvent(QTest::Click, Page().edtSearch, KeyOf(c), QString(c), {});
 }
 
-// The search panel raised from its start position to the closed one.
-void CloseSearchPanel() {
+// The search panel raised from its start position to the closed one; false when it did not get
+// there by the deadline.
+[[nodiscard]] bool CloseSearchPanel() {
   if (Page().pnlSearch->y() != ClosedSearchTop()) ToggleSearchPanel(QString());
-  QTest::qWaitFor([] { return Page().pnlSearch->y() == ClosedSearchTop(); });
+  return WaitUntil([] { return Page().pnlSearch->y() == ClosedSearchTop(); });
 }
 
 QColor ColourOfRow(const QImage& image, int gridRow) {
@@ -394,7 +395,7 @@ void CaseListTest::headerSortReordersTheTableItself() {
   QCOMPARE(SelectedCase(), int(Immunoglobulin));
   QCOMPARE(TSQLRecs::GetCurrent(Page().dgList->Row())->ID, ListData().Cases[Immunoglobulin]);
   QCOMPARE(Connection().CaseListTable->RowFromID(ListData().Cases[Vaccination]), 6);
-  CloseSearchPanel();
+  QVERIFY(CloseSearchPanel());
   QTest::mouseClick(frmMain->btnEdit, Qt::LeftButton);
   QCOMPARE(frmMain->pcMain->ActivePage(), frmMain->tsDataPat);
   QCOMPARE(frmMain->caseEdit->cbbFam->Text(), QStringLiteral("ПЕТРОВ"));
@@ -500,7 +501,7 @@ void CaseListTest::search() {
   Page().dgList->SetRow(1);
   const int rowBefore = Page().dgList->Row();
   const int caseBefore = SelectedCase();
-  CloseSearchPanel();
+  QVERIFY(CloseSearchPanel());
   recorder.Clear();
 
   TypeInGrid(typed[0]);
@@ -523,7 +524,7 @@ void CaseListTest::search() {
 void CaseListTest::numberErrorShownOncePerText() {
   MainWindowFixture fixture(As(ListData().User));
   ErrorCounter errors;
-  CloseSearchPanel();
+  QVERIFY(CloseSearchPanel());
   TypeInGrid(u'А');
   TypeInSearch(QStringLiteral("1"));
   QCOMPARE(Page().edtSearch->Text(), QStringLiteral("А1"));
@@ -545,7 +546,7 @@ void CaseListTest::numberErrorShownOncePerText() {
 void CaseListTest::autoRepeatReleasesDoNotSearch() {
   MainWindowFixture fixture(As(ListData().User));
   RecordingTransport& recorder = RecordListQueries(ListData().User, ListData().Password);
-  CloseSearchPanel();
+  QVERIFY(CloseSearchPanel());
   TypeInGrid(u'П');
   QCOMPARE(recorder.ListQueries().size(), size_t(1));
   QKeyEvent held(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("Е"), true);
@@ -632,7 +633,7 @@ void CaseListTest::sortMenuHidesWhenTheMouseLeavesIt() {
   QEvent leave(QEvent::Leave);
   // Onto the pointer image at the top: still inside the window.
   QCursor::setPos(menu->imgBG->mapToGlobal(menu->imgBG->rect().center()));
-  if (!QTest::qWaitFor([&] { return QCursor::pos() == menu->imgBG->mapToGlobal(menu->imgBG->rect().center()); }, 500)) {
+  if (!WaitUntil([&] { return QCursor::pos() == menu->imgBG->mapToGlobal(menu->imgBG->rect().center()); })) {
     QSKIP("the platform does not move the cursor");
   }
   QApplication::sendEvent(menu->pnlHolder, &leave);

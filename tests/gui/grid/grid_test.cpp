@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "event_waits.h"
 #include "platform/grid/draw_grid.h"
 #include "platform/grid/grid_header.h"
 #include "platform/grid/table_to_grid.h"
@@ -202,7 +203,7 @@ TEST(Grid, HintsShowTheFullTextOnCtrlRightOrMiddleClickOnly) {
   };
   for (const Case& c : cases) {
     QToolTip::hideText();
-    QTest::qWait(20);
+    ASSERT_TRUE(WaitUntil([] { return !QToolTip::isVisible(); })) << c.name;
     QWidget* target = c.header ? f.grid.horizontalHeader()->viewport() : f.grid.viewport();
     QTest::mouseClick(target, c.button, c.modifiers, c.header ? f.HeaderCentre(1) : cell.center());
     EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text() : QString(), c.hint) << c.name;

@@ -36,6 +36,20 @@ QImage Shoot(const QString& name) {
   return image;
 }
 
+// The colour of the screen's photograph at a point of the screen.
+QColor ScreenColour(const QImage& shot, QPoint point) {
+  const qreal ratio = qreal(shot.width()) / QGuiApplication::primaryScreen()->geometry().width();
+  return shot.pixelColor(point * ratio);
+}
+
+// The message window's header grey at its top left and its close button's red at its top right,
+// on the screen's photograph.
+bool ShowsMessageWindow(const QImage& shot) {
+  const QRect place = frmMessage->geometry();
+  return ColorToBgr(ScreenColour(shot, place.topLeft() + QPoint(3, 3))) == 15790320u &&
+         ColorToBgr(ScreenColour(shot, place.topRight() + QPoint(-3, 3))) == 1381887u;
+}
+
 void Press(Qt::Key key) {
   QTest::keyClick(frmMessage->focusWidget() ? frmMessage->focusWidget() : frmMessage, key);
 }
@@ -51,57 +65,47 @@ class FrameScreenshotsTest : public QObject {
   // The login and error faces as the screen shows them, over the overlay.
   void messageFaces() {
     CreateMessageWindow();
-    QImage login;
-    QRect loginPlace;
+    bool login = false;
     ShowMessageDriven(msgtLogin, QStringLiteral("Авторизация"), QString(), [&] {
       TypeText(frmMessage->edtLogin, QStringLiteral("гб1"));
-      QTest::qWait(100);
-      login = QImage(SaveScreenScreenshot(QStringLiteral("message_login")));
-      loginPlace = frmMessage->geometry();
+      login = ShowsMessageWindow(SaveScreenScreenshotWhen(QStringLiteral("message_login"), ShowsMessageWindow));
       Press(Qt::Key_Escape);
     });
-    QImage error;
-    QRect errorPlace;
+    bool error = false;
     ShowMessageDriven(msgtError, QStringLiteral("Ошибка!"), GetNoResponseText(), [&] {
-      QTest::qWait(100);
-      error = QImage(SaveScreenScreenshot(QStringLiteral("message_error")));
-      errorPlace = frmMessage->geometry();
+      error = ShowsMessageWindow(SaveScreenScreenshotWhen(QStringLiteral("message_error"), ShowsMessageWindow));
       Press(Qt::Key_Escape);
     });
     FreeMessageWindows();
-    for (const auto& [shot, place] : {std::pair{login, loginPlace}, std::pair{error, errorPlace}}) {
-      const qreal ratio = qreal(shot.width()) / QGuiApplication::primaryScreen()->geometry().width();
-      // The header's grey at the window's top left, the close button's red at its top right.
-      QCOMPARE(ColorToBgr(shot.pixelColor((place.topLeft() + QPoint(3, 3)) * ratio)), 15790320u);
-      QCOMPARE(ColorToBgr(shot.pixelColor((place.topRight() + QPoint(-3, 3)) * ratio)), 1381887u);
-    }
+    QVERIFY2(login, "the login face's header and close button are not on the screen");
+    QVERIFY2(error, "the error face's header and close button are not on the screen");
   }
 
   void states() {
     MainWindowFixture fixture;
-    WaitForTweens();
+    QVERIFY(WaitForTweens());
     QImage list = Shoot(QStringLiteral("main_window_list"));
     QCOMPARE(CornerColour(list, frmMain->pnlCloseHolder), 1381887u);
     QCOMPARE(CornerColour(list, frmMain->pnlTitle), 15790320u);
 
     RunCommand(cmdSetting);
-    WaitForTweens();
+    QVERIFY(WaitForTweens());
     QImage settings = Shoot(QStringLiteral("main_window_settings"));
     QCOMPARE(CornerColour(settings, frmMain->pnlCloseHolder), 33023u);
     QCOMPARE(CornerColour(settings, frmMain->pnlSaveHolder), 65408u);
     QCOMPARE(CornerColour(settings, frmMain->pnlTitle), 14811135u);
 
     ClientCancelClick();
-    WaitForTweens();
+    QVERIFY(WaitForTweens());
     ToggleMenu();
-    WaitForTweens();
+    QVERIFY(WaitForTweens());
     QImage menu = Shoot(QStringLiteral("main_window_menu"));
     QCOMPARE(CornerColour(menu, frmMain->pnlMenu), 16119285u);
     QVERIFY(frmMain->pnlMenu->geometry().right() < frmMain->pnlHolderBG->width());
     QCOMPARE(frmMain->pnlMenu->height(), frmMain->pcMain->height() + 5);
 
     RunCommand(cmdAbout);
-    WaitForTweens();
+    QVERIFY(WaitForTweens());
     QImage about = Shoot(QStringLiteral("main_window_about"));
     QCOMPARE(CornerColour(about, frmMain->tsAbout), 16777215u);
   }
@@ -110,18 +114,18 @@ class FrameScreenshotsTest : public QObject {
   void balloonHint() {
     MainWindowFixture fixture;
     RunCommand(cmdAdd);
-    WaitForTweens();
+    QVERIFY(WaitForTweens());
     QWidget* edit = frmMain->caseEdit->dedtDateNapad;
     QCursor::setPos(edit->mapToGlobal(edit->rect().center()));
     QTest::mouseMove(edit, edit->rect().center());
     BalloonWindow* balloon = frmMain->bhMain->Balloon();
     QTRY_VERIFY(balloon->isVisible());
-    QTest::qWait(100);
-    const QImage shot(SaveScreenScreenshot(QStringLiteral("balloon_hint")));
-    const qreal ratio = qreal(shot.width()) / QGuiApplication::primaryScreen()->geometry().width();
     // clInfoBk inside the balloon, beside its text.
     const QPoint inside = balloon->geometry().topLeft() + QPoint(4, balloon->height() / 2);
-    QCOMPARE(shot.pixelColor(inside * ratio), QColor(255, 255, 225));
+    const QImage shot = SaveScreenScreenshotWhen(QStringLiteral("balloon_hint"), [&inside](const QImage& shot) {
+      return ScreenColour(shot, inside) == QColor(255, 255, 225);
+    });
+    QCOMPARE(ScreenColour(shot, inside), QColor(255, 255, 225));
   }
 };
 

@@ -52,7 +52,7 @@ bool MenuShown() { return frmMain->pnlMenu->x() == MenuShownLeft(); }
 
 void OpenMenu() {
   ToggleMenu();
-  WaitForTweens();
+  QVERIFY(WaitForTweens());
 }
 
 // Types the text key by key into whichever control has the focus at each key.
@@ -168,7 +168,7 @@ void MainWindowTest::commands() {
   // The deletion asks first: Esc answers no.
   MessageAnswerer answerer;
   RunCommand(quint8(command));
-  WaitForTweens();
+  QVERIFY(WaitForTweens());
 
   QCOMPARE(CurrentMode, quint8(command));
   if (!activePage.isEmpty()) QCOMPARE(frmMain->pcMain->ActivePage()->objectName(), activePage);
@@ -186,7 +186,7 @@ void MainWindowTest::commands() {
 
   // Back to the list: the list state again, the save holder gone once its fade ends.
   ClientCancelClick();
-  WaitForTweens();
+  QVERIFY(WaitForTweens());
   QCOMPARE(VisibleTabs(), QStringList{QStringLiteral("tsList")});
   QCOMPARE(frmMain->pcMain->ActivePage(), frmMain->tsList);
   QCOMPARE(frmMain->lblInfo->text(), appTitle);
@@ -257,7 +257,7 @@ void MainWindowTest::keys() {
   }
   if (focus == "grid") frmMain->caseList->dgList->setFocus();
   if (focus == "search") frmMain->caseList->edtSearch->setFocus();
-  WaitForTweens();
+  QVERIFY(WaitForTweens());
   if (menuOpen) OpenMenu();
   QVERIFY(MenuShown() == menuOpen);
   frmMain->btnInfo->setEnabled(false);
@@ -266,7 +266,7 @@ void MainWindowTest::keys() {
 
   QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : frmMain;
   QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-  WaitForTweens();
+  QVERIFY(WaitForTweens());
 
   QCOMPARE(int(CurrentMode), mode);
   if (!page.isEmpty()) QCOMPARE(frmMain->pcMain->ActivePage()->objectName(), page);
@@ -293,19 +293,19 @@ void MainWindowTest::menuSlides() {
   QTest::mouseClick(frmMain->btnMenu, Qt::LeftButton);  // nothing either
   QCOMPARE(frmMain->pnlMenu->x(), midway);
   ResumeTweens(frmMain->pnlMenu);
-  WaitForTweens();
+  QVERIFY(WaitForTweens());
   QVERIFY(MenuShown());
   QVERIFY(frmMain->btnMenu->Down());
 
   QTest::mouseClick(frmMain->btnMenuClose, Qt::LeftButton);
   QVERIFY(!frmMain->btnMenu->Down());
-  WaitForTweens();
+  QVERIFY(WaitForTweens());
   QVERIFY(MenuHidden());
 
   ToggleMenu();
   QVERIFY(HoldTweens(frmMain->pnlMenu, AnimationDuration / 3));
   HideMenu();  // during the slide-in
-  WaitForTweens();
+  QVERIFY(WaitForTweens());
   QVERIFY(MenuHidden());
   QVERIFY(!frmMain->btnMenu->Down());
 
@@ -314,7 +314,7 @@ void MainWindowTest::menuSlides() {
   QEvent leave(QEvent::Leave);
   QCursor::setPos(frmMain->pnlMenu->mapToGlobal(QPoint(-20, 100)));
   QApplication::sendEvent(frmMain->pnlMenu, &leave);
-  WaitForTweens();
+  QVERIFY(WaitForTweens());
   QVERIFY(MenuHidden());
 }
 
@@ -379,7 +379,7 @@ void MainWindowTest::screens() {
   QVERIFY(frmMain->btnSort->text().isEmpty());
   QVERIFY(MenuShown());
   ToggleMenu();
-  WaitForTweens();
+  QVERIFY(WaitForTweens());
   QVERIFY(MenuHidden());
   QCOMPARE(frmMain->pnlMenu->height(), frmMain->pcMain->height() + 5);
 
@@ -476,7 +476,7 @@ void MainWindowTest::typingAfterAKey() {
   QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key(key),
                       key == Qt::Key_Delete ? QString(QChar(0x7f)) : QString(), Qt::NoModifier);
   QVERIFY(WaitUntil([] { return !QApplication::activeModalWidget(); }));
-  WaitForTweens();
+  QVERIFY(WaitForTweens());
   if (answerer) {
     QCOMPARE(answerer->Titles(), QStringList{QStringLiteral("Удаление записи")});
     // As the desktop does when the message window has closed.

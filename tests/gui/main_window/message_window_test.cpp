@@ -224,7 +224,7 @@ void MessageWindowTest::logins() {
     Press(Qt::Key_Return);
     if (result == 1) return;
     QVERIFY(!frmMessage->Closing());
-    WaitForTweens();
+    QVERIFY(WaitForTweens());
     QCOMPARE(frmMessage->pos(), place);
     QVERIFY(frmMessage->isVisible());
     QCOMPARE(frmMessage->edtLogin->text(), login.toUpper());

@@ -338,10 +338,10 @@ void ReportPagesTest::exportRowsAndCaptions() {
 
 void ReportPagesTest::screenshots() {
   RunCommand(5);
-  WaitForTweens();
+  QVERIFY(WaitForTweens());
   const QString statistics = SaveWidgetScreenshot(frmMain, QStringLiteral("statistics_page"));
   RunCommand(8);
-  WaitForTweens();
+  QVERIFY(WaitForTweens());
   const QString exports = SaveWidgetScreenshot(frmMain, QStringLiteral("export_page"));
   QVERIFY(QFileInfo(statistics).size() > 0 && QFileInfo(exports).size() > 0);
 }

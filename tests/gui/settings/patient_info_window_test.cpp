@@ -2,6 +2,7 @@
 // list; photographed with the copy menu open.
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QTest>
 #include <QTextEdit>
@@ -14,6 +15,7 @@
 #include "records/connection.h"
 #include "records/record_types.h"
 #include "screenshots.h"
+#include "text_ink.h"
 #include "ui/case_list/case_list_page.h"
 #include "ui/main_window/main_window.h"
 #include "ui/patient_info/patient_info_page.h"
@@ -32,10 +34,17 @@ QString NameLineOfCurrentCase() {
          table->GetString(1, 2);
 }
 
-void OpenCopyMenu(QTextEdit* text) {
-  const QPoint position(40, 20);
+// Opens the text's context menu at `position` of its viewport.
+void OpenCopyMenu(QTextEdit* text, QPoint position) {
   QContextMenuEvent event(QContextMenuEvent::Mouse, position, text->viewport()->mapToGlobal(position));
   QApplication::sendEvent(text->viewport(), &event);
+}
+
+// The part of the screen's photograph that the widget covers.
+QImage ScreenPart(const QImage& shot, const QWidget* widget) {
+  const qreal ratio = qreal(shot.width()) / QGuiApplication::primaryScreen()->geometry().width();
+  const QRect place = widget->geometry();
+  return shot.copy(QRect(place.topLeft() * ratio, place.size() * ratio)).convertToFormat(QImage::Format_RGB32);
 }
 
 }  // namespace
@@ -65,17 +74,25 @@ class PatientInfoWindowTest : public QObject {
     MainWindowFixture fixture;
     frmMain->caseList->dgList->SetRow(1);
     QTest::keyClick(frmMain->caseList->dgList, Qt::Key_F3);
-    WaitForTweens();
+    QVERIFY(WaitForTweens());
     QTextEdit* text = frmMain->patientInfo->mInfo;
     QTextCursor cursor = text->textCursor();
     cursor.setPosition(0);
     cursor.movePosition(QTextCursor::Down, QTextCursor::KeepAnchor, 2);
     text->setTextCursor(cursor);
-    OpenCopyMenu(text);
-    QTRY_VERIFY(frmMain->patientInfo->pmContex->isVisible());
-    QTest::qWait(200);
-    SaveScreenScreenshot(QStringLiteral("information_copy_menu"));
-    frmMain->patientInfo->pmContex->close();
+    const QPoint position(40, 20);
+    OpenCopyMenu(text, position);
+    QMenu* menu = frmMain->patientInfo->pmContex;
+    QTRY_VERIFY(menu->isVisible());
+    // The menu opens where it was asked for, and the screen shows it as it paints itself: its
+    // two entries, over the text.
+    QCOMPARE(menu->pos(), text->viewport()->mapToGlobal(position));
+    const QImage drawn = menu->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shot = SaveScreenScreenshotWhen(QStringLiteral("information_copy_menu"),
+                                                 [&](const QImage& shot) { return ScreenPart(shot, menu) == drawn; });
+    QVERIFY2(ScreenPart(shot, menu) == drawn, "the screen does not show the copy menu");
+    QCOMPARE(TextRows(drawn).size(), 2);
+    menu->close();
   }
 
   void f3OnAnEmptyList() {

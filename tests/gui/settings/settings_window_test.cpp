@@ -234,15 +234,15 @@ class SettingsWindowTest : public QObject {
   void photographs() {
     MainWindowFixture fixture;
     RunCommand(cmdSetting);
-    WaitForTweens();
+    QVERIFY(WaitForTweens());
     SaveWidgetScreenshot(frmMain, QStringLiteral("settings_page"));
     ClientCancelClick();
     RunCommand(cmdObrab);
-    WaitForTweens();
+    QVERIFY(WaitForTweens());
     SaveWidgetScreenshot(frmMain, QStringLiteral("treatments_page"));
     ClientCancelClick();
     RunCommand(cmdWork);
-    WaitForTweens();
+    QVERIFY(WaitForTweens());
     SaveWidgetScreenshot(frmMain, QStringLiteral("work_page"));
 
     // The refusal as the screen shows it, taken while the message is open.

@@ -12,7 +12,6 @@
 #include <stdexcept>
 
 #include "records/client_settings.h"
-#include "records/config_file.h"
 #include "records/connection.h"
 #include "ui/main_window/client_app.h"
 #include "ui/main_window/main_window.h"
@@ -30,15 +29,6 @@ RunningServer& DemoServer() {
   return *server;
 }
 
-bool ConnectTo(const RunningServer& server) {
-  Settings().ServerHost = QString::fromStdString(server.Host());
-  Settings().ServerPort = QString::number(server.Port());
-  Settings().CurrentMO = 0;
-  if (!SaveConfig()) return false;
-  Connection().AdminPassword = QString::fromStdString(server.AdminPassword());
-  return ConnectServer(0);
-}
-
 namespace {
 // Tweens are animations owned by the widgets they move or colour.
 bool TweenRunning() {
@@ -49,11 +39,10 @@ bool TweenRunning() {
 }
 }  // namespace
 
-void WaitForTweens() {
-  QTest::qWait(AnimationDuration + 150);
-  // A loaded machine may run the tweens' ticks late; their ends, and tweens their callbacks
-  // start, are waited for.
-  WaitUntil([] { return !TweenRunning(); });
+bool WaitForTweens() {
+  // Events already posted (a page shown, a window closed) may start tweens.
+  QCoreApplication::processEvents();
+  return WaitUntil([] { return !TweenRunning(); });
 }
 
 bool HoldTweens(QWidget* target, int msec) {
@@ -73,16 +62,6 @@ void ResumeTweens(QWidget* target) {
   }
 }
 
-bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!condition()) {
-    if (timer.elapsed() > timeoutMs) return false;
-    QTest::qWait(10);
-  }
-  return true;
-}
-
 void TypeText(QWidget* widget, const QString& text) {
   for (const QChar c : text) QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
@@ -92,7 +71,7 @@ MessageDriver::MessageDriver(std::function<void()> drive) {
   waited_.start();
   QObject::connect(&poll_, &QTimer::timeout, [this, drive = std::move(drive)] {
     const bool shown = frmMessage->isVisible() && AlphaBlendValue(frmMessage) == 255;
-    if (!shown && waited_.elapsed() < 15000) return;
+    if (!shown && waited_.elapsed() < kEventDeadlineMs) return;
     poll_.stop();
     if (shown) drive();
     // A drive that stopped early (a failed check) leaves no window waiting for ever.

@@ -17,8 +17,10 @@
 #include <functional>
 #include <memory>
 
+#include "event_waits.h"
 #include "platform/format/format_settings.h"
 #include "running_server.h"
+#include "server_connection.h"
 #include "ui/message_window/message_window.h"
 
 class TfrmMain;
@@ -56,23 +58,19 @@ class MainWindowFixture {
 
 // The register-server with the demo data that every fixture of the program uses.
 RunningServer& DemoServer();
-// Writes config.xml in the current folder for `server`, sets the administrator's password and
-// runs ConnectServer(0); its result.
-bool ConnectTo(const RunningServer& server);
-// Lets every running tween of the window finish.
-void WaitForTweens();
+// Runs the event loop until no tween of any window runs (the tweens their ends start
+// included); false when one still runs at the deadline.
+[[nodiscard]] bool WaitForTweens();
 // Pauses the running tweens of the widget `msec` into their run, so that a test sees it on its
 // way however late the machine ticks; false when none runs. ResumeTweens lets them go on.
 bool HoldTweens(QWidget* target, int msec);
 void ResumeTweens(QWidget* target);
-// Runs the event loop until the condition holds; false when it did not within the time.
-bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
 // Types the text into the widget as key presses carrying each character (also letters no
 // Qt key code names, such as Cyrillic ones).
 void TypeText(QWidget* widget, const QString& text);
 // While it lives, runs `drive` once frmMessage has faded in (it answers the window: keys,
 // clicks), from the window's modal loop; a window still open when `drive` returns is closed.
-// A window that does not come within 15 seconds is not driven.
+// A window that does not come within kEventDeadlineMs is not driven.
 class MessageDriver {
  public:
   explicit MessageDriver(std::function<void()> drive);

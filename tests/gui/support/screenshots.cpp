@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <stdexcept>
 
+#include "event_waits.h"
+
 namespace {
 
 QString ScreenshotPath(const QString& name) {
@@ -15,6 +17,12 @@ QString ScreenshotPath(const QString& name) {
   if (folder.isEmpty()) folder = QCoreApplication::applicationDirPath();
   QDir().mkpath(folder);
   return QDir(folder).filePath(name + QStringLiteral(".png"));
+}
+
+QPixmap ScreenPhotograph() {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) throw std::runtime_error("no screen");
+  return screen->grabWindow(0);
 }
 
 QString Save(const QPixmap& pixmap, const QString& name) {
@@ -27,8 +35,14 @@ QString Save(const QPixmap& pixmap, const QString& name) {
 
 QString SaveWidgetScreenshot(QWidget* widget, const QString& name) { return Save(widget->grab(), name); }
 
-QString SaveScreenScreenshot(const QString& name) {
-  QScreen* screen = QGuiApplication::primaryScreen();
-  if (!screen) throw std::runtime_error("no screen");
-  return Save(screen->grabWindow(0), name);
+QString SaveScreenScreenshot(const QString& name) { return Save(ScreenPhotograph(), name); }
+
+QImage SaveScreenScreenshotWhen(const QString& name, const std::function<bool(const QImage&)>& shows) {
+  QPixmap photograph;
+  static_cast<void>(WaitUntil([&] {
+    photograph = ScreenPhotograph();
+    return shows(photograph.toImage());
+  }));
+  Save(photograph, name);
+  return photograph.toImage();
 }

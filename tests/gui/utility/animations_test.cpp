@@ -1,27 +1,12 @@
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QVariantAnimation>
 #include <QtTest>
 
+#include "event_waits.h"
 #include "platform/widgets/panel.h"
 #include "utility/animations.h"
 #include "window_test_main.h"
 
-namespace {
-
-// Waits, a millisecond at a time, until the condition holds; false after two seconds.
-template <typename Condition>
-bool WaitFor(Condition condition) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!condition()) {
-    if (timer.elapsed() > 2000) return false;
-    QTest::qWait(1);
-  }
-  return true;
-}
-
-}  // namespace
 
 class AnimationsTest : public QObject {
   Q_OBJECT
@@ -50,7 +35,7 @@ void AnimationsTest::secondTweenStopsTheFirstWithoutItsCallback() {
   QWidget* secondSender = nullptr;
   AnimateColor(panel, QColor(200, 100, 0), [&](QWidget*) { ++firstCalls; });
   QCOMPARE(panel->Color(), QColor(0, 0, 0));
-  QVERIFY(WaitFor([&] { return panel->Color() != QColor(0, 0, 0); }));
+  QVERIFY(WaitUntil([&] { return panel->Color() != QColor(0, 0, 0); }));
 
   const QColor stoppedAt = panel->Color();
   AnimateColor(panel, QColor(0, 0, 250), [&](QWidget* sender) {
@@ -60,11 +45,11 @@ void AnimationsTest::secondTweenStopsTheFirstWithoutItsCallback() {
   QCOMPARE(panel->Color(), stoppedAt);
 
   QList<QColor> seen;
-  QVERIFY(WaitFor([&] {
+  QVERIFY(WaitUntil([&] {
     seen.append(panel->Color());
     return secondCalls > 0;
   }));
-  QTest::qWait(AnimationDuration);
+  // The first tween started earlier: had it gone on, it would have ended by now.
 
   QCOMPARE(firstCalls, 0);
   QCOMPARE(secondCalls, 1);
@@ -106,7 +91,7 @@ void AnimationsTest::moveIsVerticalOnlyForOne() {
   });
   QCOMPARE(control->pos(), QPoint(10, 20));
   QList<QPoint> seen;
-  QVERIFY(WaitFor([&] {
+  QVERIFY(WaitUntil([&] {
     seen.append(control->pos());
     return done;
   }));
@@ -131,12 +116,18 @@ void AnimationsTest::shakeSwingsAndEndsWhereItStarted() {
   const QPoint origin = form.pos();
 
   AnimateShake(&form);
+  // Stepped through by hand, so that every swing is seen however late the machine ticks.
+  auto* tween = form.findChild<QVariantAnimation*>();
+  QVERIFY(tween);
+  tween->pause();
   QList<QPoint> seen;
-  // The tween lets go of the form when it has ended.
-  QVERIFY(WaitFor([&] {
+  for (int time = 0; time < AnimationDuration; time += 10) {
+    tween->setCurrentTime(time);
     seen.append(form.pos());
-    return form.findChild<QVariantAnimation*>() == nullptr;
-  }));
+  }
+  tween->resume();
+  // The tween lets go of the form when it has ended.
+  QVERIFY(WaitUntil([&] { return form.findChild<QVariantAnimation*>() == nullptr; }));
   QCOMPARE(form.pos(), origin);
   bool movedX = false;
   bool movedY = false;
@@ -159,12 +150,12 @@ void AnimationsTest::alphaFadesInAndOut() {
   bool shown = false;
   AnimateAlpha(&form, 255, [&](QWidget*) { shown = true; });
   QCOMPARE(int(AlphaBlendValue(&form)), 0);
-  QVERIFY(WaitFor([&] { return shown; }));
+  QVERIFY(WaitUntil([&] { return shown; }));
   QCOMPARE(int(AlphaBlendValue(&form)), 255);
 
   int alphaInCallback = -1;
   AnimateAlpha(&form, 0, [&](QWidget* sender) { alphaInCallback = AlphaBlendValue(sender); });
-  QVERIFY(WaitFor([&] { return alphaInCallback >= 0; }));
+  QVERIFY(WaitUntil([&] { return alphaInCallback >= 0; }));
   QCOMPARE(alphaInCallback, 0);
 }
 
@@ -180,7 +171,7 @@ void AnimationsTest::moveAndFadeOfOneWindowRunTogether() {
   bool faded = false;
   AnimateMove(&menu, 128, 1, [&](QWidget*) { moved = true; });
   AnimateAlpha(&menu, 255, [&](QWidget*) { faded = true; });
-  QVERIFY(WaitFor([&] { return moved && faded; }));
+  QVERIFY(WaitUntil([&] { return moved && faded; }));
   QCOMPARE(menu.pos().y(), 128);
   QCOMPARE(int(AlphaBlendValue(&menu)), 255);
 }
@@ -190,8 +181,9 @@ void AnimationsTest::callbackMayDeleteTheWindow() {
   form->resize(100, 100);
   form->show();
   AnimateAlpha(form, 0, [](QWidget* sender) { delete sender; });
-  QVERIFY(WaitFor([&] { return form.isNull(); }));
-  QTest::qWait(50);
+  QVERIFY(WaitUntil([&] { return form.isNull(); }));
+  // The finished tween, let go of before the callback, is deleted later: without its target.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void AnimationsTest::deletingTheTargetEndsItsTween() {
@@ -199,11 +191,16 @@ void AnimationsTest::deletingTheTargetEndsItsTween() {
   window->resize(200, 100);
   auto* panel = new Panel(window);
   window->show();
+  panel->SetColor(QColor(0, 0, 0));
   bool called = false;
   AnimateColor(panel, QColor(255, 0, 0), [&](QWidget*) { called = true; });
-  QTest::qWait(50);
+  QVERIFY(WaitUntil([&] { return panel->Color() != QColor(0, 0, 0); }));
+  // A tween started later on another panel: when it has ended, the first would have too.
+  Panel witness;
+  bool witnessEnded = false;
+  AnimateColor(&witness, QColor(0, 255, 0), [&](QWidget*) { witnessEnded = true; });
   delete window;
-  QTest::qWait(AnimationDuration + 100);
+  QVERIFY(WaitUntil([&] { return witnessEnded; }));
   QVERIFY(!called);
 }
 

@@ -3,6 +3,7 @@
 #include <QtTest>
 #include <cerrno>
 
+#include "event_waits.h"
 #include "utility/shell_open.h"
 #include "window_test_main.h"
 
@@ -24,13 +25,10 @@ class FakeDesktop {
   }
 
   QString Folder() const { return folder_.path(); }
-  // What the opener was last asked to open; empty when it was not called within five seconds.
+  // What the opener was last asked to open; empty when it was not called by the deadline.
   QString TakeOpened() const {
     QFile file(folder_.filePath(QStringLiteral("opened")));
-    QElapsedTimer timer;
-    timer.start();
-    while (!file.exists() && timer.elapsed() < 5000) QTest::qWait(20);
-    if (!file.open(QIODevice::ReadOnly)) return {};
+    if (!WaitUntil([&file] { return file.exists(); }) || !file.open(QIODevice::ReadOnly)) return {};
     const QString opened = QString::fromUtf8(file.readAll());
     file.remove();
     return opened;

@@ -21,6 +21,7 @@
 #include "platform/widgets/toggle_button.h"
 #include "utility/form_helpers.h"
 #include "utility/resources.h"
+#include "event_waits.h"
 #include "window_test_main.h"
 
 namespace {
@@ -285,10 +286,7 @@ class DemoWindow : public QWidget {
 
 // What the screen shows of the rectangle (in screen coordinates).
 QImage Photograph(QWidget* window, const QRect& area) {
-  if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-    return window->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
-  }
-  return window->grab().toImage();
+  return window->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
 }
 
 QColor PixelOf(const QImage& photo, const QRect& area, QWidget* control, QPoint at) {
@@ -312,11 +310,14 @@ void ControlsDemoTest::photographTheDemoWindow() {
   window.activateWindow();
   QVERIFY(QTest::qWaitForWindowExposed(&window));
   window.edtHouse->setFocus();
-  QTest::qWait(200);
 
+  // The screen shows the window once the region's invalid frame is on it.
   const QRect area = window.frameGeometry();
-  const QImage photo = Photograph(&window, area);
-  QVERIFY(!photo.isNull());
+  QImage photo;
+  static_cast<void>(WaitUntil([&] {
+    photo = Photograph(&window, area);
+    return PixelOf(photo, area, window.cbbRegion, {0, 0}) == kInvalidFrame;
+  }));
   QVERIFY(photo.save(QStringLiteral(SCREENSHOT_DIR "/controls_demo.png")));
 
   QCOMPARE(PixelOf(photo, area, window.cbbRegion, {0, 0}), kInvalidFrame);
@@ -331,10 +332,19 @@ void ControlsDemoTest::photographTheDemoWindow() {
   auto* popup = window.dedtDateNapad->findChild<QWidget*>(QStringLiteral("CalendarPopup"));
   QVERIFY(popup);
   QVERIFY(QTest::qWaitForWindowExposed(popup));
-  QTest::qWait(200);
+  // The screen shows the calendar as it paints itself.
   const QRect withPopup = area.united(popup->frameGeometry());
-  const QImage calendar = Photograph(&window, withPopup);
-  QVERIFY(!calendar.isNull());
+  const QImage drawn = popup->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const auto calendarOf = [&](const QImage& photo) {
+    return photo.copy(QRect(popup->geometry().topLeft() - withPopup.topLeft(), drawn.size()))
+        .convertToFormat(QImage::Format_RGB32);
+  };
+  QImage calendar;
+  QVERIFY2(WaitUntil([&] {
+             calendar = Photograph(&window, withPopup);
+             return calendarOf(calendar) == drawn;
+           }),
+           "the screen does not show the calendar");
   QVERIFY(calendar.save(QStringLiteral(SCREENSHOT_DIR "/controls_demo_calendar.png")));
   popup->hide();
 }

@@ -5,7 +5,6 @@
 
 #include "platform/rest/protocol/authentication.h"
 #include "records/client_settings.h"
-#include "records/config_file.h"
 #include "records/record_types.h"
 
 RunningServer* ConnectedTest::sharedServer_ = nullptr;
@@ -24,7 +23,7 @@ void ConnectedTest::SetUp() {
   ASSERT_TRUE(folder_->isValid());
   previousFolder_ = QDir::currentPath();
   QDir::setCurrent(folder_->path());
-  ASSERT_TRUE(Connect(SharedServer()));
+  ASSERT_TRUE(ConnectTo(SharedServer()));
 }
 
 void ConnectedTest::TearDown() {
@@ -41,19 +40,10 @@ void ConnectedTest::TearDown() {
   AppFormatSettings() = previousSettings_;
 }
 
-bool ConnectedTest::Connect(const RunningServer& server) {
-  Settings().ServerHost = QString::fromStdString(server.Host());
-  Settings().ServerPort = QString::number(server.Port());
-  Settings().CurrentMO = 0;
-  if (!SaveConfig()) return false;
-  Connection().AdminPassword = QString::fromStdString(server.AdminPassword());
-  return ConnectServer(0);
-}
-
 bool ConnectedTest::UseFreshServer(RunningServer::Options options) {
   freshServer_ = std::make_unique<RunningServer>(std::move(options));
   if (!freshServer_->IsOwnProcess()) return false;
-  EXPECT_TRUE(Connect(*freshServer_));
+  EXPECT_TRUE(ConnectTo(*freshServer_));
   return true;
 }
 

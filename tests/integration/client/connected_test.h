@@ -16,6 +16,7 @@
 #include "platform/format/format_settings.h"
 #include "records/connection.h"
 #include "running_server.h"
+#include "server_connection.h"
 
 class ConnectedTest : public ::testing::Test {
  protected:
@@ -28,8 +29,6 @@ class ConnectedTest : public ::testing::Test {
   // Connects to a server of this test alone, with a new database; false (and the test should
   // skip) when the environment names an external server instead.
   bool UseFreshServer(RunningServer::Options options = {});
-  // Points config.xml at `server` and runs ConnectServer(0); its result.
-  bool Connect(const RunningServer& server);
   // The connection's client with the administrator's session open.
   TSQLRestClientURI& Admin();
   TSQLRestClientURI& Client() { return *Connection().RestClient; }

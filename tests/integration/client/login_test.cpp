@@ -104,7 +104,7 @@ TEST_F(LoginTest, FreeingTheClientClosesItsSession) {
   QFile log(QString::fromStdString(SharedServer().LogPath()));
   ASSERT_TRUE(log.open(QIODevice::ReadOnly));
   EXPECT_TRUE(log.readAll().contains(QByteArray::fromStdString(close))) << close;
-  ASSERT_TRUE(Connect(SharedServer()));
+  ASSERT_TRUE(ConnectTo(SharedServer()));
 }
 
 }  // namespace

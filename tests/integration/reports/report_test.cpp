@@ -135,7 +135,7 @@ void ReportTest::ExpectOutcomes(const QString& reportName, const std::function<Q
     RunningServer::Options options;
     options.AllowExternal = false;
     RunningServer stopped(options);
-    ASSERT_TRUE(Connect(stopped));
+    ASSERT_TRUE(ConnectTo(stopped));
     UseFolders();
     Admin();
     stopped.Stop();
@@ -143,7 +143,7 @@ void ReportTest::ExpectOutcomes(const QString& reportName, const std::function<Q
     EXPECT_EQ(result.fileName, QString());
     EXPECT_TRUE(result.error.contains(reportName)) << result.error.toStdString();
     EXPECT_EQ(ExportedFiles(), QStringList());
-    ASSERT_TRUE(Connect(SharedServer()));
+    ASSERT_TRUE(ConnectTo(SharedServer()));
     UseFolders();
     LogInAsUser();
   }

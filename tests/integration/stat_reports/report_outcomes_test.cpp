@@ -88,7 +88,7 @@ TEST_F(StatReportOutcomeTest, ServerStopped) {
   RunningServer::Options options;
   options.AllowExternal = false;
   RunningServer own(options);
-  ASSERT_TRUE(Connect(own));
+  ASSERT_TRUE(ConnectTo(own));
   UseTestFolders();
   Admin();
   own.Stop();
@@ -107,7 +107,7 @@ TEST_F(StatReportOutcomeTest, ServerStopped) {
     EXPECT_TRUE(ExportIsEmpty());
     EXPECT_TRUE(messages_.isEmpty());
   }
-  ASSERT_TRUE(Connect(SharedServer()));
+  ASSERT_TRUE(ConnectTo(SharedServer()));
 }
 
 TEST_F(StatReportOutcomeTest, TemplateMissing) {
