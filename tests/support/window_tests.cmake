@@ -1,6 +1,5 @@
 find_program(ORVISTA_XVFB Xvfb)
 find_program(ORVISTA_XAUTH xauth)
-set(ORVISTA_RUN_ON_XVFB ${CMAKE_CURRENT_LIST_DIR}/run_on_xvfb.sh)
 
 # Registers the QtTest window program `target` as the test NAME (default: the target's name),
 # run with ARGS and the ENVIRONMENT entries. X11: on an Xvfb server of its own with the SCREEN
@@ -22,7 +21,7 @@ function(orvista_add_window_test target)
     set(arg_PLATFORM offscreen)
   endif()
   if(arg_X11 AND ORVISTA_XVFB AND ORVISTA_XAUTH)
-    add_test(NAME ${arg_NAME} COMMAND ${ORVISTA_RUN_ON_XVFB} ${arg_SCREEN}
+    add_test(NAME ${arg_NAME} COMMAND ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/run_on_xvfb.sh ${arg_SCREEN}
              $<TARGET_FILE:${target}> ${arg_ARGS})
     set(environment QT_QPA_PLATFORM=xcb QT_XCB_GL_INTEGRATION=none)
   else()
