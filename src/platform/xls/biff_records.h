@@ -43,6 +43,7 @@ enum RecordType : uint16_t {
   kWindow2 = 0x023E,
   kRk = 0x027E,
   kStyle = 0x0293,
+  kOldFormula = 0x0406,  // FORMULA under the number of older versions; some BIFF8 files use it
   kFormat = 0x041E,
   kShrFmla = 0x04BC,
   kBof = 0x0809,

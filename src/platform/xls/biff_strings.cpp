@@ -32,6 +32,18 @@ std::string ReadUnicodeString(ByteReader& reader, bool shortCount) {
   return Utf16ToUtf8(text);
 }
 
+std::string ReadStringToRecordEnd(ByteReader& reader) {
+  if (reader.Remaining() < 3) return {};
+  size_t count = reader.U16();
+  size_t width = (reader.U8() & kHighByte) ? 2 : 1;
+  count = std::min(count, reader.Remaining() / width);
+  std::span<const uint8_t> bytes = reader.Span(count * width);
+  std::u16string text;
+  text.reserve(count);
+  for (size_t i = 0; i < count; ++i) text.push_back(width == 2 ? char16_t(Get16(&bytes[2 * i])) : char16_t(bytes[i]));
+  return Utf16ToUtf8(text);
+}
+
 bool ContinuedReader::AtEnd() {
   while (segment_ < segments_.size() && pos_ >= segments_[segment_].size()) {
     ++segment_;

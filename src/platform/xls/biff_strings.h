@@ -15,6 +15,10 @@ namespace xls {
 // characters; rich text runs and phonetic data are skipped. Returns UTF-8.
 std::string ReadUnicodeString(ByteReader& reader, bool shortCount);
 
+// A string with a two-byte count and an option byte that ends its record and has no runs, whose
+// count may overstate what a damaged record holds: the characters the record holds are read.
+std::string ReadStringToRecordEnd(ByteReader& reader);
+
 // Reads across a record and the CONTINUE records after it: each string's characters that go
 // on in the next record start there with a new option byte.
 class ContinuedReader {

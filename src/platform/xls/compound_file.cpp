@@ -81,7 +81,12 @@ class CompoundFileReader {
       CompoundEntry copy = entry.entry;
       copy.parent = parent;
       if (entry.entry.type == EntryType::kStream) {
-        copy.data = ReadStream(entry);
+        try {
+          copy.data = ReadStream(entry);
+        } catch (const FormatError& error) {
+          tree.unreadable.push_back({parent, entry.entry.name, error.what()});
+          continue;
+        }
         total += copy.data.size();
         if (total > budget) throw FormatError("the streams of the compound document overlap");
       } else {

@@ -25,12 +25,21 @@ struct CompoundEntry {
   uint64_t created = 0, modified = 0;
 };
 
+// A stream whose data a damaged file does not hold as its directory entry says.
+struct UnreadableStream {
+  uint32_t parent = 0;  // the index of the storage that holds it
+  std::u16string name;
+  std::string reason;
+};
+
 // The entries of a compound file, the root storage first; every other entry comes after the
 // storage that holds it.
 struct CompoundFile {
   CompoundFile();
 
   std::vector<CompoundEntry> entries;
+  // Streams of a file read that are left out of entries because their data cannot be read.
+  std::vector<UnreadableStream> unreadable;
 
   // The index of the entry of that name directly under a storage; -1 when there is none.
   int Find(uint32_t storage, const std::u16string& name) const;
@@ -38,8 +47,9 @@ struct CompoundFile {
   uint32_t Add(uint32_t storage, std::u16string name, EntryType type, Bytes data = {});
 };
 
-// Raises FormatError for a file that is no compound file or whose sector chains, directory or
-// sizes are damaged.
+// Raises FormatError for a file that is no compound file or whose allocation tables, directory
+// or mini stream are damaged. A stream whose chain is damaged or shorter than its size is listed
+// as unreadable.
 CompoundFile ReadCompoundFile(std::span<const uint8_t> file);
 
 enum class SectorSize { k512, k4096 };

@@ -111,10 +111,13 @@ class WorkbookReader {
           book_.styles.AddFontRecord(Bytes(record.data.begin(), record.data.end()));
           break;
         case kFormat: {
+          // A record too short for its index defines nothing and is left out; a string cut
+          // short keeps the characters it holds.
           Mark(GlobalPart::kFormats);
+          if (record.data.size() < 2) break;
           NumberFormat format;
           format.index = r.U16();
-          format.text = ReadUnicodeString(r, false);
+          format.text = ReadStringToRecordEnd(r);
           book_.styles.AddFormatRecord(std::move(format));
           break;
         }
@@ -222,7 +225,8 @@ class WorkbookReader {
       if (record.type == kBof) {
         ReadNestedSubstream(cursor, record, sheet);
         lastFormula = nullptr;
-        lastRaw = false;
+        // CONTINUE records right after the substream carry on the drawing it belongs to.
+        lastRaw = true;
         continue;
       }
       if (!sheet.IsWorksheet()) {
@@ -313,7 +317,8 @@ class WorkbookReader {
           SetCell(sheet, row, column, xf, isError ? CellKind::kError : CellKind::kBoolean, isError ? value : (value != 0));
           break;
         }
-        case kFormula: {
+        case kFormula:
+        case kOldFormula: {
           MarkSheet(sheet, SheetPart::kCells);
           uint16_t row = r.U16(), column = r.U16(), xf = r.U16();
           std::span<const uint8_t> result = r.Span(8);
@@ -438,7 +443,14 @@ void ReadWorkbook(std::span<const uint8_t> file, BookData& book) {
   auto isStream = [&](int index) { return index >= 0 && tree.entries[index].type == EntryType::kStream; };
   const int named = tree.Find(0, u"Workbook");
   const int workbook = isStream(named) ? named : tree.Find(0, u"Book");
-  if (!isStream(workbook)) throw FormatError("the file holds no workbook");
+  if (!isStream(workbook)) {
+    // Other streams that cannot be read are left out of the saved file; the workbook cannot.
+    for (const UnreadableStream& stream : tree.unreadable)
+      if (stream.parent == 0 && (CompareDirectoryNames(stream.name, u"Workbook") == 0 ||
+                                 CompareDirectoryNames(stream.name, u"Book") == 0))
+        throw FormatError(stream.reason);
+    throw FormatError("the file holds no workbook");
+  }
   CompoundEntry& entry = book.container.entries[workbook];
   Bytes stream = std::move(entry.data);
   entry.data.clear();

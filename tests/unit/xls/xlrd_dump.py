@@ -8,7 +8,7 @@ import sys
 
 import xlrd
 
-book = xlrd.open_workbook(sys.argv[1], formatting_info=True)
+book = xlrd.open_workbook(sys.argv[1], formatting_info=True, logfile=sys.stderr)
 result = []
 for sheet in book.sheets():
     cells = []
