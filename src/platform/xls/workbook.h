@@ -2,7 +2,8 @@
 // A BIFF8 (.xls) workbook: loaded from a file, changed through its sheets' ranges and saved.
 // What the file holds beyond the cells (formats, widths, heights, merged areas, page setup,
 // the records the library does not model, charts inside sheets, and the other storages and
-// streams of the file such as macros and embedded objects) is written out again unchanged.
+// streams of the file such as macros and embedded objects) is written out again unchanged; a
+// stream that a damaged file does not hold as its directory says is left out.
 
 #include <cstdint>
 #include <memory>

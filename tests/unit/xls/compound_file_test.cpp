@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 #include "platform/xls/compound_file.h"
@@ -54,6 +55,62 @@ TEST(CompoundFile, LargeStreamUsesTheAllocationIndexChain) {
   xls::Bytes file = xls::WriteCompoundFile(tree);
   EXPECT_GT(xls::Get32(file.data() + 0x48), 0u);  // index sectors
   EXPECT_EQ(xls::ReadCompoundFile(file).entries.at(1).data, tree.entries[1].data);
+}
+
+// A file of three streams: "Workbook", "Small" in the mini stream and "Large" in sectors of its
+// own, with where its directory entries and allocation table lie.
+struct ThreeStreams {
+  ThreeStreams() {
+    tree.Add(0, u"Workbook", xls::EntryType::kStream, Pattern(5000, 1));
+    tree.Add(0, u"Small", xls::EntryType::kStream, Pattern(200, 2));
+    tree.Add(0, u"Large", xls::EntryType::kStream, Pattern(6000, 3));
+    file = xls::WriteCompoundFile(tree);
+  }
+  uint8_t* Entry(int index) { return &file[512 * (xls::Get32(&file[0x30]) + 1) + 128 * index]; }
+  uint8_t* FatEntry(uint32_t sector) { return &file[512 * (xls::Get32(&file[0x4C]) + 1) + 4 * sector]; }
+
+  xls::CompoundFile tree;
+  xls::Bytes file;
+};
+
+struct StreamDamage {
+  const char* name;
+  int entry;  // the damaged stream's index in the tree
+  std::function<void(ThreeStreams&)> damage;
+  const char* reason;
+};
+
+// A stream whose data cannot be read is listed apart; the others are read as they stand.
+TEST(CompoundFile, ListsAStreamWhoseDataCannotBeReadAndReadsTheOthers) {
+  const StreamDamage cases[] = {
+      {"size beyond what a version 3 file holds", 2, [](ThreeStreams& f) { xls::Put32(f.Entry(2) + 120, 0xF30000C8); },
+       "the stream is shorter than its directory entry says"},
+      {"mini stream size beyond its chain", 2, [](ThreeStreams& f) { xls::Put32(f.Entry(2) + 120, 1000); },
+       "a stream in the mini stream is shorter than its directory entry says"},
+      {"size beyond its chain", 3, [](ThreeStreams& f) { xls::Put32(f.Entry(3) + 120, 7000); },
+       "the stream is shorter than its directory entry says"},
+      {"chain that loops", 3,
+       [](ThreeStreams& f) {
+         uint32_t start = xls::Get32(f.Entry(3) + 116);
+         xls::Put32(f.FatEntry(start + 1), start);
+       },
+       "the chain of the stream is cyclic"},
+      {"chain outside the file", 3, [](ThreeStreams& f) { xls::Put32(f.Entry(3) + 116, 0x00FFFFFF); },
+       "the chain of the stream points outside the file"},
+  };
+  for (const StreamDamage& c : cases) {
+    SCOPED_TRACE(c.name);
+    ThreeStreams file;
+    c.damage(file);
+    xls::CompoundFile read = xls::ReadCompoundFile(file.file);
+    ASSERT_EQ(read.unreadable.size(), 1u);
+    EXPECT_EQ(read.unreadable[0].name, file.tree.entries[c.entry].name);
+    EXPECT_EQ(read.unreadable[0].parent, 0u);
+    EXPECT_EQ(read.unreadable[0].reason, c.reason);
+    xls::CompoundFile expected = file.tree;
+    expected.entries.erase(expected.entries.begin() + c.entry);
+    ExpectSameTree(expected, read);
+  }
 }
 
 TEST(CompoundFile, DirectoryNamesCompareByLengthThenCaseInsensitively) {

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
+#include <QJsonObject>
+
 #include <functional>
 
+#include "platform/xls/biff_records.h"
 #include "platform/xls/byte_io.h"
+#include "platform/xls/compound_file.h"
 #include "platform/xls/workbook.h"
 #include "xls_test_support.h"
 
@@ -94,6 +99,12 @@ TEST(DamagedFiles, GiveAnErrorResultAndNeverCrash) {
        [](SavedFile& f) { xls::Put32(&f.bytes[f.RecordOffset(0x00FD) + 10], 0x00FFFFFF); }, xls::kOpenBadContent},
       {"cell outside the sheet",
        [](SavedFile& f) { xls::Put16(&f.bytes[f.RecordOffset(0x00FD) + 6], 300); }, xls::kOpenBadContent},
+      {"format string longer than its record",
+       [](SavedFile& f) {
+         size_t count = f.RecordOffset(0x041E) + 6;
+         xls::Put16(&f.bytes[count], xls::Get16(&f.bytes[count]) + 1);
+       },
+       xls::kOpenOk},
       {"encrypted", [](SavedFile& f) { xls::Put16(&f.bytes[f.RecordOffset(0x0031)], 0x002F); }, xls::kOpenBadContent},
   };
   for (const DamageCase& c : cases) {
@@ -106,6 +117,62 @@ TEST(DamagedFiles, GiveAnErrorResultAndNeverCrash) {
       EXPECT_EQ(book.WorkSheets().Count(), 0);
     }
   }
+}
+
+// The FORMAT records of a saved file: index and text.
+std::vector<std::pair<uint16_t, std::string>> FormatRecords(const std::vector<uint8_t>& file) {
+  std::vector<std::pair<uint16_t, std::string>> formats;
+  for (const BiffRecord& record : WorkbookRecords(file)) {
+    if (record.type != xls::biff::kFormat) continue;
+    EXPECT_GE(record.data.size(), 5u);
+    EXPECT_EQ(record.data.size(), 5u + xls::Get16(&record.data[2])) << "the count says what the record holds";
+    formats.emplace_back(xls::Get16(record.data.data()), std::string(record.data.begin() + 5, record.data.end()));
+  }
+  return formats;
+}
+
+// The first FORMAT record (0xA4 "General") becomes a FORMAT record without data followed by
+// one whose string holds three of the seven characters its count says.
+TEST(DamagedFiles, FormatRecordsCutShortKeepWhatTheyHoldAndAreSavedSound) {
+  SavedFile file;
+  size_t at = file.RecordOffset(xls::biff::kFormat);
+  ASSERT_EQ(xls::Get16(&file.bytes[at + 2]), 12);
+  const uint8_t damaged[] = {0x1E, 0x04, 0, 0, 0x1E, 0x04, 8, 0, 0xA4, 0, 7, 0, 0, 'G', 'e', 'n'};
+  std::copy(std::begin(damaged), std::end(damaged), file.bytes.begin() + at);
+  xls::Workbook book;
+  ASSERT_EQ(book.Load(file.bytes), xls::kOpenOk) << book.LastError();
+  std::string saved = TemporaryFile("format cut short.xls");
+  ASSERT_EQ(book.SaveAs(saved), xls::kSaveOk);
+  std::vector<std::pair<uint16_t, std::string>> formats = FormatRecords(ReadBytes(saved));
+  ASSERT_FALSE(formats.empty());
+  EXPECT_EQ(formats[0], std::make_pair(uint16_t(0xA4), std::string("Gen")));
+  EXPECT_FALSE(ReadWithXlrd(saved).isEmpty());
+}
+
+// A summary stream whose directory entry claims more than the file holds is left out of the
+// saved file; the stream beside it is written back unchanged.
+TEST(DamagedFiles, AStreamWithAnImpossibleSizeIsLeftOutOfTheSavedFile) {
+  xls::CompoundFile tree = xls::ReadCompoundFile(SavedFile().bytes);
+  xls::CompoundFile sound = tree;
+  const xls::Bytes summary(200, 0x5A), other(300, 0xA5);
+  tree.Add(0, u"\u0005SummaryInformation", xls::EntryType::kStream, summary);
+  sound.Add(0, u"\u0005DocumentSummaryInformation", xls::EntryType::kStream, other);
+  tree.Add(0, u"\u0005DocumentSummaryInformation", xls::EntryType::kStream, other);
+  std::vector<uint8_t> bytes = xls::WriteCompoundFile(tree);
+  size_t entry = kSector * (xls::Get32(&bytes[0x30]) + 1) + 128 * (tree.entries.size() - 2);
+  xls::Put32(&bytes[entry + 120], 0xF30000C8);
+
+  xls::Workbook book;
+  ASSERT_EQ(book.Load(bytes), xls::kOpenOk) << book.LastError();
+  std::string saved = TemporaryFile("summary size.xls");
+  ASSERT_EQ(book.SaveAs(saved), xls::kSaveOk);
+  xls::CompoundFile written = xls::ReadCompoundFile(ReadBytes(saved));
+  EXPECT_TRUE(written.unreadable.empty());
+  ExpectSameTree(sound, written, u"Workbook");
+  EXPECT_EQ(StoragesWithXlrd(saved).size(), 2);
+  QJsonArray sheets = ReadWithLibreOffice(saved)["sheets"].toArray();
+  ASSERT_EQ(sheets.size(), book.WorkSheets().Count()) << "LibreOffice reads the file as a workbook";
+  EXPECT_EQ(sheets[0].toObject()["name"].toString().toStdString(), book.WorkSheets().Entries(1)->Name());
 }
 
 TEST(DamagedFiles, OlderFormatsAreRefusedWithAClearMessage) {

@@ -17,10 +17,6 @@ namespace {
 
 using namespace xls::biff;
 
-// The records that hold a cell.
-constexpr uint16_t kCellRecords[] = {kFormula, kMulRk, kMulBlank, kLabelSst, kBlank,
-                                     kNumber, kLabel, kBoolErr, kRk, kRString};
-
 const double kMarch15 = double(DateToDays(2023, 3, 15));
 
 // What Fill wrote and where.
@@ -112,22 +108,14 @@ TEST(RealWorkbooks, EveryStorageAndStreamTheLibraryDoesNotModelIsWrittenBackUnch
   }));
 }
 
-// The records of charts nested in sheets, and the drawing objects that anchor them.
-std::vector<BiffRecord> ChartRecords(const std::vector<BiffRecord>& records) {
-  std::vector<BiffRecord> chart;
-  for (const BiffRecord& record : records)
-    if (record.depth > 1 || record.type == kMsoDrawing || record.type == kObj) chart.push_back(record);
-  return chart;
-}
-
 TEST(RealWorkbooks, EmbeddedChartsAreCarriedThroughUnchanged) {
   for (const char* sample : {"xlrd-Formate-chart.xls", "poi-SimpleChart.xls"}) {
     SCOPED_TRACE(sample);
     Filled filled;
     std::string saved = FillAndSave(sample, filled);
-    std::vector<BiffRecord> original = ChartRecords(WorkbookRecords(ReadBytes(SampleFile(sample))));
+    std::vector<BiffRecord> original = DrawingRecords(WorkbookRecords(ReadBytes(SampleFile(sample))));
     ASSERT_TRUE(std::any_of(original.begin(), original.end(), [](const BiffRecord& r) { return r.depth > 1; }));
-    EXPECT_EQ(ChartRecords(WorkbookRecords(ReadBytes(saved))), original);
+    EXPECT_EQ(DrawingRecords(WorkbookRecords(ReadBytes(saved))), original);
     EXPECT_EQ(ReadWithLibreOffice(saved)["charts"].toInt(), ReadWithLibreOffice(SampleFile(sample))["charts"].toInt());
     EXPECT_GE(ReadWithLibreOffice(saved)["charts"].toInt(), 1);
     ExpectFilled(saved, filled);
@@ -216,7 +204,7 @@ TEST(RealWorkbooks, DimensionsComeBeforeTheCellsSoXlrdReadsThemAll) {
     if (record.depth != 1) continue;
     if (record.type == kBof || record.type == kEof) dimensionsSeen = false;
     if (record.type == kDimensions) dimensionsSeen = true;
-    if (std::find(std::begin(kCellRecords), std::end(kCellRecords), record.type) != std::end(kCellRecords)) {
+    if (std::find(std::begin(kCellRecordTypes), std::end(kCellRecordTypes), record.type) != std::end(kCellRecordTypes)) {
       ASSERT_TRUE(dimensionsSeen) << "a cell record of type " << record.type << " comes before DIMENSIONS";
     }
   }

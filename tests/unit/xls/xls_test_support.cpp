@@ -68,6 +68,27 @@ std::vector<BiffRecord> WorkbookRecords(const std::vector<uint8_t>& file) {
   return records;
 }
 
+void PrintTo(const BiffRecord& record, std::ostream* out) {
+  *out << "record 0x" << std::hex << record.type << std::dec << " at depth " << record.depth << " of "
+       << record.data.size() << " bytes";
+}
+
+std::vector<BiffRecord> DrawingRecords(const std::vector<BiffRecord>& records) {
+  using namespace xls::biff;
+  std::vector<BiffRecord> kept;
+  bool inGlobals = true;
+  for (const BiffRecord& record : records) {
+    if (inGlobals) {
+      inGlobals = !(record.type == kEof && record.depth == 1);
+      continue;
+    }
+    bool drawing = record.type == kMsoDrawing || record.type == kObj || record.type == kTxo ||
+                   record.type == kNote || record.type == kContinue;
+    if (record.depth > 1 || drawing) kept.push_back(record);
+  }
+  return kept;
+}
+
 QJsonObject XlrdCell(const QJsonObject& sheet, int row, int column) {
   for (const QJsonValue& cell : sheet[QStringLiteral("cells")].toArray()) {
     QJsonObject object = cell.toObject();

@@ -7,9 +7,11 @@
 #include <QJsonObject>
 #include <QString>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "platform/xls/biff_records.h"
 #include "platform/xls/compound_file.h"
 #include "platform/xls/workbook.h"
 
@@ -38,7 +40,18 @@ struct BiffRecord {
   std::vector<uint8_t> data;
   bool operator==(const BiffRecord&) const = default;
 };
+// Shown in a failed check by its type, depth and size.
+void PrintTo(const BiffRecord& record, std::ostream* out);
 std::vector<BiffRecord> WorkbookRecords(const std::vector<uint8_t>& file);
+// The records of the sheets that the library carries over as they stand: the drawings, objects,
+// text boxes, notes and CONTINUE records, and the charts nested in sheets.
+std::vector<BiffRecord> DrawingRecords(const std::vector<BiffRecord>& records);
+
+// The record types that hold a cell.
+inline constexpr uint16_t kCellRecordTypes[] = {
+    xls::biff::kFormula, xls::biff::kOldFormula, xls::biff::kMulRk, xls::biff::kMulBlank,
+    xls::biff::kLabelSst, xls::biff::kBlank,   xls::biff::kNumber,     xls::biff::kLabel,
+    xls::biff::kBoolErr,  xls::biff::kRk,      xls::biff::kRString};
 
 // The entries below the root of a compound file by their path ("_VBA_PROJECT_CUR/VBA/dir").
 std::map<std::u16string, xls::CompoundEntry> EntriesByPath(const xls::CompoundFile& tree);
