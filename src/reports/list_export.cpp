@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/format/format_settings.h"
+#include "platform/rest/utf8_text.h"
 #include "records/display_texts.h"
 #include "records/query_conditions.h"
 #include "reports/report_names.h"
@@ -100,10 +101,10 @@ class ListWriter {
         case CellText::Date:
         case CellText::DateTime:
           WriteText(sheetRow, column,
-                    ConvertDateText(QString::fromUtf8(text), columns[i].Text == CellText::DateTime).toStdString());
+                    ConvertDateText(Utf8Text(text), columns[i].Text == CellText::DateTime).toStdString());
           break;
         case CellText::UpperCase:
-          WriteText(sheetRow, column, AppFormatSettings().Locale.toUpper(QString::fromUtf8(text)).toStdString());
+          WriteText(sheetRow, column, AppFormatSettings().Locale.toUpper(Utf8Text(text)).toStdString());
           break;
       }
       ++column;

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "platform/format/conversions.h"
+#include "platform/rest/utf8_text.h"
 
 namespace {
 
@@ -137,7 +138,7 @@ void AddText(const xls::Range& Cell, const QString& Text, bool AsFlag) {
 QVariant GetCellValue(const xls::Range& Cell) {
   xls::CellValue value = Cell.Value();
   if (const double* number = std::get_if<double>(&value)) return *number;
-  if (const std::string* text = std::get_if<std::string>(&value)) return QString::fromStdString(*text);
+  if (const std::string* text = std::get_if<std::string>(&value)) return Utf8Text(*text);
   if (const bool* flag = std::get_if<bool>(&value)) return *flag;
   if (const xls::ErrorValue* error = std::get_if<xls::ErrorValue>(&value)) return ErrorText(error->code);
   return {};

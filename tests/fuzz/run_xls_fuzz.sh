@@ -1,17 +1,12 @@
 #!/usr/bin/env bash
-# Builds the workbook reader's fuzz target with clang (libFuzzer, AddressSanitizer,
-# UndefinedBehaviorSanitizer) and runs it for a bounded time; a crash fails the script. Needs
-# clang and libclang-rt-14-dev.
-# Usage: tests/fuzz/run_xls_fuzz.sh [seconds=300] [work folder=build/fuzz]
+# Runs the workbook reader's fuzz target for a bounded time; a crash fails the script.
+# Usage: tests/fuzz/run_xls_fuzz.sh [seconds=300] [work folder=build/fuzz-xls]
 # The real workbooks of XLS_SAMPLES_DIR (default ../shared/xls-samples) join the seeds.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 seconds=${1:-300}
-work=$(realpath -m "${2:-$root/build/fuzz}")
-mkdir -p "$work/corpus" "$work/crashes"
-clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-  -I"$root/src" "$root/tests/fuzz/xls_reader_fuzz.cpp" "$root"/src/platform/xls/*.cpp \
-  "$root/src/platform/format/date_codec.cpp" -o "$work/xls_reader_fuzz"
+work=$(realpath -m "${2:-$root/build/fuzz-xls}")
+mkdir -p "$work/corpus"
 samples=${XLS_SAMPLES_DIR:-$root/../shared/xls-samples}
 if ! ls "$samples"/*.xls >/dev/null 2>&1; then
   echo "no sample workbooks in $samples (set XLS_SAMPLES_DIR)" >&2
@@ -26,5 +21,4 @@ fi
 } | while read -r seed; do
   name=$(sha1sum "$seed" 2>/dev/null | cut -c1-16) && [[ -n "$name" ]] && cp "$seed" "$work/corpus/$name.xls" 2>/dev/null || true
 done
-"$work/xls_reader_fuzz" "$work/corpus" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 \
-  -timeout=10 -artifact_prefix="$work/crashes/" -print_final_stats=1
+exec "$root/tests/fuzz/fuzz_run.sh" xls_reader_fuzz "$seconds" "$work"

@@ -8,6 +8,7 @@
 #include "platform/rest/json_values.h"
 #include "platform/rest/protocol/json_depth.h"
 #include "platform/rest/protocol/table_definition.h"
+#include "platform/rest/utf8_text.h"
 
 namespace {
 
@@ -226,8 +227,7 @@ std::unique_ptr<TSQLTableJSON> TSQLTableJSON::ParseAs(std::string json, bool sin
   if (json.size() >= std::numeric_limits<uint32_t>::max()) return nullptr;
   std::unique_ptr<TSQLTableJSON> table(new TSQLTableJSON);
   table->buffer_ = std::move(json);
-  // RapidJSON's vector scan (RAPIDJSON_SSE2, see CMakeLists.txt) reads whole 16-byte blocks:
-  // the one holding the end must lie inside the buffer. The first zero ends the parse.
+  // The in-place parse ends at the first zero.
   table->buffer_.append(kJsonPadding, '\0');
   char* base = table->buffer_.data();
   // About one cell for every 16 bytes of a typical list: few reallocations on large answers.
@@ -333,7 +333,7 @@ std::string_view TSQLTableJSON::GetU(int row, int field) const {
 
 QString TSQLTableJSON::GetString(int row, int field) const {
   const std::string_view text = GetU(row, field);
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  return Utf8Text(text);
 }
 
 CellKind TSQLTableJSON::Kind(int row, int field) const {

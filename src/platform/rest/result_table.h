@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-// Bytes a list answer's buffer needs beyond its end for the parse; a buffer with this much
-// spare capacity is parsed without being copied.
-inline constexpr size_t kJsonPadding = 16;
+// Bytes a list answer's buffer needs beyond its end for the parse (the zero that ends it); a
+// buffer with this much spare capacity is parsed without being copied.
+inline constexpr size_t kJsonPadding = 1;
 
 // The type of a column: given by SetFieldType, otherwise guessed from its first non-null
 // value.
