@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -183,3 +184,44 @@ TEST(RecordJson, TimeStampsOnAddAndUpdate) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr int kControlTextLength = 40;
+
+// A text of kControlTextLength letters with `code` at `offset`.
+QString ControlText(char16_t code, int offset) {
+  QString text(kControlTextLength, u'x');
+  text[offset] = QChar(code);
+  return text;
+}
+
+}  // namespace
+
+TEST(RecordJson, ControlCharactersAreWrittenEscapedAndReadBackAtEveryOffset) {
+  for (char16_t code = 0; code < 0x20; ++code) {
+    for (int offset = 0; offset < kControlTextLength; ++offset) {
+      SCOPED_TRACE(testing::Message() << "code " << int(code) << " at " << offset);
+      TSQLMO written;
+      written.Name = ControlText(code, offset);
+      const std::string json = RecordToJson(written);
+      EXPECT_TRUE(std::ranges::none_of(json, [](char c) { return static_cast<unsigned char>(c) < 0x20; })) << json;
+      const auto table = TSQLTableJSON::ParseRecord(json);
+      ASSERT_TRUE(table);
+      TSQLMO read;
+      FillRecordFromRow(read, *table, 1);
+      EXPECT_EQ(read.Name, written.Name);
+    }
+  }
+}
+
+TEST(RecordJson, AnUnescapedControlCharacterIsRefusedAtEveryOffset) {
+  for (char code = 0; code < 0x20; ++code) {
+    for (int offset = 0; offset < kControlTextLength; ++offset) {
+      std::string text(kControlTextLength, 'x');
+      text[static_cast<size_t>(offset)] = code;
+      EXPECT_FALSE(TSQLTableJSON::ParseRecord("{\"Name\":\"" + text + "\"}")) << int(code) << " at " << offset;
+      EXPECT_FALSE(TSQLTableJSON::Parse("[{\"Name\":\"" + text + "\"}]")) << int(code) << " at " << offset;
+    }
+  }
+}

@@ -202,3 +202,19 @@ TEST(ResultTable, SingleRecordObject) {
 }
 
 }  // namespace
+
+TEST(ResultTable, TextsKeepALeadingByteOrderMark) {
+  const struct {
+    const char* json;
+    const char16_t* text;
+  } cases[] = {
+      {"[{\"Name\":\"\xEF\xBB\xBF\xD0\xA0\"}]", u"\uFEFFР"},
+      {"[{\"Name\":\"\\ufeff\\ufeffA\"}]", u"\uFEFF\uFEFFA"},
+      {"[{\"Name\":\"A\xEF\xBB\xBF\"}]", u"A\uFEFF"},
+  };
+  for (const auto& c : cases) {
+    const auto table = TSQLTableJSON::Parse(c.json);
+    ASSERT_TRUE(table) << c.json;
+    EXPECT_EQ(table->GetString(1, 0), QStringView(c.text).toString()) << c.json;
+  }
+}
