@@ -22,6 +22,7 @@
 #include "report_window_fixture.h"
 #include "reports/spreadsheet_helpers.h"
 #include "screenshots.h"
+#include "text_ink.h"
 #include "ui/main_window/client_app.h"
 #include "ui/main_window/main_window.h"
 #include "ui/period_frame/period_frame.h"
@@ -336,14 +337,24 @@ void ReportPagesTest::exportRowsAndCaptions() {
   QCOMPARE(Export()->btnExportExcelPodZabol->text().mid(1), QStringLiteral("писок в Excel файл заболеваний не подтвержденных лабораторно"));
 }
 
+// Each report button of the two pages shows its caption as one line of text.
 void ReportPagesTest::screenshots() {
-  RunCommand(5);
-  QVERIFY(WaitForTweens());
-  const QString statistics = SaveWidgetScreenshot(frmMain, QStringLiteral("statistics_page"));
-  RunCommand(8);
-  QVERIFY(WaitForTweens());
-  const QString exports = SaveWidgetScreenshot(frmMain, QStringLiteral("export_page"));
-  QVERIFY(QFileInfo(statistics).size() > 0 && QFileInfo(exports).size() > 0);
+  const StatisticsPage* statistics = frmMain->statisticsPage;
+  const QList<std::pair<int, QList<SpeedButton*>>> pages{
+      {5,
+       {statistics->btnStatPril1, statistics->btnStatPril2, statistics->btnStatPril2CGIE, statistics->btnStatPril2CGIE2,
+        statistics->btnStatPril3, statistics->btnStatRemaining, statistics->btnStatObrab}},
+      {8, {Export()->btnExportExcel, Export()->btnExportListUnic, Export()->btnExportExcelPodZabol}}};
+  for (const auto& [command, buttons] : pages) {
+    RunCommand(quint8(command));
+    QVERIFY(WaitForTweens());
+    const QImage photo(SaveWidgetScreenshot(frmMain, command == 5 ? QStringLiteral("statistics_page")
+                                                                  : QStringLiteral("export_page")));
+    for (const SpeedButton* button : buttons) {
+      QVERIFY2(button->isVisible(), qPrintable(button->objectName()));
+      QCOMPARE(TextRows(PartOf(photo, frmMain, button)).size(), 1);
+    }
+  }
 }
 
 WINDOW_TEST_MAIN(ReportPagesTest)

@@ -1,5 +1,7 @@
 #include "text_ink.h"
 
+#include <QWidget>
+
 bool Dark(const QImage& image, int x, int y) { return qGray(image.pixel(x, y)) < 128; }
 
 QList<Run> TextRows(const QImage& image) {
@@ -24,4 +26,10 @@ int FirstInk(const QImage& image, const Run& rows) {
     }
   }
   return -1;
+}
+
+QImage PartOf(const QImage& photo, const QWidget* photographed, const QWidget* part) {
+  const qreal ratio = qreal(photo.width()) / photographed->width();
+  const QRect place(part->mapTo(photographed, QPoint(0, 0)), part->size());
+  return photo.copy(QRect(place.topLeft() * ratio, place.size() * ratio));
 }

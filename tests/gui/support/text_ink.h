@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QList>
 
+class QWidget;
+
 // A run of image rows, [first, last].
 struct Run {
   int first;
@@ -18,3 +20,6 @@ QList<Run> TextRows(const QImage& image);
 
 // The leftmost column with a dark pixel within the rows; -1 when there is none.
 int FirstInk(const QImage& image, const Run& rows);
+
+// The part of a photograph of the widget `photographed` that its child `part` covers.
+QImage PartOf(const QImage& photo, const QWidget* photographed, const QWidget* part);
