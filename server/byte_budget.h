@@ -2,6 +2,7 @@
 // A number of bytes that many holders share, such as the memory of request bodies or of
 // answers across all connections. A holder takes a share before it holds the bytes and gives
 // it back when it lets them go; a share beyond what is left is refused instead of granted.
+// A budget may lie inside another: what it takes, the outer budget must grant as well.
 
 #include <atomic>
 #include <cstddef>
@@ -9,6 +10,7 @@
 class ByteBudget {
  public:
   explicit ByteBudget(size_t limit) : limit_(limit) {}
+  ByteBudget(size_t limit, ByteBudget& outer) : limit_(limit), outer_(&outer) {}
   ByteBudget(const ByteBudget&) = delete;
   ByteBudget& operator=(const ByteBudget&) = delete;
 
@@ -22,14 +24,25 @@ class ByteBudget {
     do {
       if (used > limit_ || bytes > limit_ - used) return false;
     } while (!used_.compare_exchange_weak(used, used + bytes, std::memory_order_relaxed));
+    if (outer_ && !outer_->Take(bytes)) {
+      used_.fetch_sub(bytes, std::memory_order_relaxed);
+      return false;
+    }
     return true;
   }
-  void Give(size_t bytes) { used_.fetch_sub(bytes, std::memory_order_relaxed); }
+  void Give(size_t bytes) {
+    used_.fetch_sub(bytes, std::memory_order_relaxed);
+    if (outer_) outer_->Give(bytes);
+  }
   // Counts bytes already held, whether they fit or not.
-  void Charge(size_t bytes) { used_.fetch_add(bytes, std::memory_order_relaxed); }
+  void Charge(size_t bytes) {
+    used_.fetch_add(bytes, std::memory_order_relaxed);
+    if (outer_) outer_->Charge(bytes);
+  }
 
  private:
   const size_t limit_;
+  ByteBudget* const outer_ = nullptr;
   std::atomic<size_t> used_{0};
 };
 

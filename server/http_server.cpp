@@ -29,6 +29,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "account_budgets.h"
 #include "http_error.h"
 #include "http_request_reader.h"
 #include "listening_socket.h"
@@ -97,7 +98,7 @@ class HttpServer::Impl {
   // Network thread only.
   std::unordered_map<Connection*, std::weak_ptr<Connection>> connections_;
   std::unordered_map<std::string, size_t> perAddress_;
-  ByteBudget bodies_{Options.BodyBudgetBytes()};
+  AccountBudgets bodies_{Options.BodyBudgetBytes(), Options.AccountShareOf(Options.BodyBudgetBytes())};
 };
 
 // One client connection, touched by the network thread, and by a worker in Answer() only
@@ -172,7 +173,7 @@ void HttpServer::Impl::Connection::WaitForRequest() {
     return CheckHead(target, length, bodyLimit);
   });
   triage_ = RequestTriage();
-  bodyShare_ = BudgetShare(server_.bodies_);
+  bodyShare_ = BudgetShare();
   refusal_.reset();
   continueSent_ = false;
   requestStarted_ = buffer_.size() > 0;
@@ -195,8 +196,10 @@ int HttpServer::Impl::Connection::CheckHead(std::string_view target, std::option
     if (length && *length > kMaxUnsignedBodyBytes) return refusal_->Status;
     bodyLimit = kMaxUnsignedBodyBytes;
   }
-  // A declared length takes its share at once, so that a body beyond the budget is not read.
-  if (length && *length > kMaxUnsignedBodyBytes && !bodyShare_.GrowTo(*length)) return 503;
+  // A body takes its share of its account's budget as it arrives; one that can never fit is
+  // refused at once.
+  bodyShare_ = BudgetShare(server_.bodies_.Of(triage_.Account));
+  if (length && *length > server_.bodies_.AccountLimit()) return 413;
   return 0;
 }
 
@@ -221,14 +224,15 @@ void HttpServer::Impl::Connection::Parse() {
   size_t consumed = 0;
   const auto result = reader_->Read(std::string_view(static_cast<const char*>(data.data()), data.size()), consumed);
   buffer_.consume(consumed);
+  // Small bodies stay outside the budget.
+  if (result != HttpRequestReader::Result::Error && reader_->BodyBytes() > kMaxUnsignedBodyBytes &&
+      !bodyShare_.GrowTo(reader_->BodyBytes())) {
+    const HttpResponse response = ErrorAnswer(HttpError(503));
+    Write(ResponseHead(response, false, 1), response, false);
+    return;
+  }
   switch (result) {
     case HttpRequestReader::Result::NeedMore:
-      // A chunked body takes its share as it comes.
-      if (reader_->BodyBytes() > kMaxUnsignedBodyBytes && !bodyShare_.GrowTo(reader_->BodyBytes())) {
-        const HttpResponse response = ErrorAnswer(HttpError(503));
-        Write(ResponseHead(response, false, 1), response, false);
-        return;
-      }
       if (reader_->AwaitsContinue() && !continueSent_) {
         continueSent_ = true;
         net::async_write(stream_, net::buffer(kContinue.data(), kContinue.size()),

@@ -80,6 +80,8 @@ ServerOptions ParseServerOptions(const std::vector<std::string>& arguments,
       options.BodyBudgetMegabytes = ParseNumber(option, value(), 1, 65536);
     } else if (option == "--sql-memory") {
       options.SqlMemoryMegabytes = ParseNumber(option, value(), 16, 65536);
+    } else if (option == "--sessions-per-account") {
+      options.SessionsPerAccount = ParseNumber(option, value(), 1, 100000);
     } else if (option == "--account-workers") {
       options.AccountWorkers = ParseNumber(option, value(), 1, 256);
       accountWorkersGiven = true;
@@ -145,6 +147,9 @@ std::string UsageText() {
          number(defaults.BodyBudgetMegabytes) + ")\n"
          "  --sql-memory MB          SQLite's memory, all statements together; a statement that\n"
          "                           would pass it fails (default " + number(defaults.SqlMemoryMegabytes) + ")\n"
+         "  --sessions-per-account N sessions one account holds open at once; its login beyond\n"
+         "                           them closes its session closest to expiry (default " +
+         number(defaults.SessionsPerAccount) + ")\n"
          "  --help                   show this text\n"
          "\n"
          "Prints \"register-server listening on ADDRESS:PORT\" when ready; SIGTERM or SIGINT stops it.\n";

@@ -35,6 +35,7 @@ struct ServerOptions {
   int AnswerBudgetMegabytes = 512;     // the list answers held at once
   int BodyBudgetMegabytes = 256;       // the bodies of the requests not answered yet
   int SqlMemoryMegabytes = 256;        // SQLite's own memory, all connections together
+  int SessionsPerAccount = 64;         // open at once; a login beyond closes the one expiring first
   bool ShowHelp = false;
 
   std::chrono::milliseconds LoginDelay() const { return std::chrono::milliseconds(LoginDelayMs); }
@@ -44,6 +45,8 @@ struct ServerOptions {
   size_t AnswerBudgetBytes() const { return Megabytes(AnswerBudgetMegabytes); }
   size_t BodyBudgetBytes() const { return Megabytes(BodyBudgetMegabytes); }
   size_t SqlMemoryBytes() const { return Megabytes(SqlMemoryMegabytes); }
+  // What one account may hold of a budget of `bytes`: the part of the workers it may take.
+  size_t AccountShareOf(size_t bytes) const { return bytes / static_cast<size_t>(Workers) * AccountWorkers; }
 
   static constexpr size_t Megabytes(int count) { return static_cast<size_t>(count) << 20; }
 };

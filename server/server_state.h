@@ -1,11 +1,11 @@
 #pragma once
 // What all workers share: the options, the sessions, the server nonce, the write lock, the
-// list cache and the memory budget of list answers.
+// list cache and the memory budget of answers, of which each account holds its share at most.
 
 #include <functional>
 #include <utility>
 
-#include "byte_budget.h"
+#include "account_budgets.h"
 #include "list_cache.h"
 #include "login_throttle.h"
 #include "server_nonce.h"
@@ -18,8 +18,9 @@ struct ServerState {
   explicit ServerState(ServerOptions options,
                        std::function<LoginThrottle::Clock::time_point()> loginClock = LoginThrottle::Clock::now)
       : Options(std::move(options)),
+        Sessions(static_cast<size_t>(Options.SessionsPerAccount)),
         Logins(Options.LoginDelay(), Options.LoginDelayMax(), std::move(loginClock)),
-        Answers(Options.AnswerBudgetBytes()) {}
+        Answers(Options.AnswerBudgetBytes(), Options.AccountShareOf(Options.AnswerBudgetBytes())) {}
 
   const ServerOptions Options;
   SessionStore Sessions;
@@ -27,7 +28,7 @@ struct ServerState {
   WriteGate Writes;
   LoginThrottle Logins;
   ListCache Lists;
-  ByteBudget Answers;
+  AccountBudgets Answers;
 };
 
 // Reported in the login answer.

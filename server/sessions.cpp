@@ -20,20 +20,47 @@ std::string UpperCase(std::string text) {
 
 }  // namespace
 
-SessionStore::SessionStore()
+SessionStore::SessionStore(size_t perAccount)
     : SessionStore(Clock::now, [] { return UpperCase(protocol::RandomHex(32)); },
-                   static_cast<uint32_t>(std::stoul(protocol::RandomHex(4), nullptr, 16))) {}
+                   static_cast<uint32_t>(std::stoul(protocol::RandomHex(4), nullptr, 16)), perAccount) {}
 
 SessionStore::SessionStore(std::function<Clock::time_point()> now, std::function<std::string()> newKeyText,
-                           uint32_t firstCounter)
-    : counter_(firstCounter & 0x7fffffff), now_(std::move(now)), newKeyText_(std::move(newKeyText)) {}
+                           uint32_t firstCounter, size_t perAccount)
+    : perAccount_(std::max<size_t>(perAccount, 1)),
+      counter_(firstCounter & 0x7fffffff),
+      now_(std::move(now)),
+      newKeyText_(std::move(newKeyText)) {}
 
-bool SessionStore::Expired(const Entry& entry, Clock::time_point now) const {
-  return now - entry.LastAccess > std::chrono::minutes(entry.Value.TimeoutMinutes);
+void SessionStore::Insert(const Session& session, Clock::time_point now) {
+  const Clock::time_point expiry = now + std::chrono::minutes(session.TimeoutMinutes);
+  sessions_[session.Id] = Entry{session, 0, expiry};
+  byExpiry_.emplace(expiry, session.Id);
+  byAccount_[session.UserId].emplace(expiry, session.Id);
+}
+
+void SessionStore::Touch(Entry& entry, Clock::time_point now) {
+  const uint32_t id = entry.Value.Id;
+  ExpiryOrder& own = byAccount_[entry.Value.UserId];
+  byExpiry_.erase({entry.Expiry, id});
+  own.erase({entry.Expiry, id});
+  entry.Expiry = now + std::chrono::minutes(entry.Value.TimeoutMinutes);
+  byExpiry_.emplace(entry.Expiry, id);
+  own.emplace(entry.Expiry, id);
+}
+
+void SessionStore::Remove(uint32_t sessionId) {
+  const auto found = sessions_.find(sessionId);
+  if (found == sessions_.end()) return;
+  const Entry& entry = found->second;
+  byExpiry_.erase({entry.Expiry, sessionId});
+  const auto own = byAccount_.find(entry.Value.UserId);
+  own->second.erase({entry.Expiry, sessionId});
+  if (own->second.empty()) byAccount_.erase(own);
+  sessions_.erase(found);
 }
 
 void SessionStore::DropExpired(Clock::time_point now) {
-  std::erase_if(sessions_, [&](const auto& item) { return Expired(item.second, now); });
+  while (!byExpiry_.empty() && byExpiry_.begin()->first < now) Remove(byExpiry_.begin()->second);
 }
 
 std::pair<Session, std::string> SessionStore::Open(const SessionUser& user) {
@@ -48,7 +75,11 @@ std::pair<Session, std::string> SessionStore::Open(const SessionUser& user) {
   const std::string result = std::to_string(id) + "+" + newKeyText_();
   Session session{id, protocol::SessionPrivateKey(result, user.PasswordHashHexa), user.UserId, user.LogonName,
                   user.GroupId, user.Rights, user.TimeoutMinutes};
-  sessions_[id] = Entry{session, 0, now};
+  for (auto own = byAccount_.find(user.UserId); own != byAccount_.end() && own->second.size() >= perAccount_;
+       own = byAccount_.find(user.UserId)) {
+    Remove(own->second.begin()->second);
+  }
+  Insert(session, now);
   return {session, result};
 }
 
@@ -60,7 +91,7 @@ SessionStore::Entry* SessionStore::FindSigned(std::string_view url, uint32_t& ti
   if (found == sessions_.end()) return nullptr;
   Entry& entry = found->second;
   if (Expired(entry, now)) {
-    if (dropExpired) sessions_.erase(found);
+    if (dropExpired) Remove(found->first);
     return nullptr;
   }
   const uint32_t oldest = entry.NewestTimestamp - kTimestampTolerance;
@@ -80,7 +111,7 @@ std::optional<Session> SessionStore::Authenticate(std::string_view url) {
   Entry* entry = FindSigned(url, timestamp, now, true);
   if (!entry) return std::nullopt;
   entry->NewestTimestamp = std::max(entry->NewestTimestamp, timestamp);
-  entry->LastAccess = now;
+  Touch(*entry, now);
   return entry->Value;
 }
 
@@ -94,12 +125,11 @@ std::optional<int64_t> SessionStore::SignedBy(std::string_view url) {
 
 void SessionStore::Close(uint32_t sessionId) {
   std::lock_guard lock(mutex_);
-  sessions_.erase(sessionId);
+  Remove(sessionId);
 }
 
 bool SessionStore::HasOpenSession(int64_t userId) {
   std::lock_guard lock(mutex_);
   DropExpired(now_());
-  return std::any_of(sessions_.begin(), sessions_.end(),
-                     [&](const auto& item) { return item.second.Value.UserId == userId; });
+  return byAccount_.contains(userId);
 }

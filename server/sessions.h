@@ -1,13 +1,16 @@
 #pragma once
 // The open sessions: created by a successful login, found again by the session_signature
 // parameter that ends every later URL, closed by the client or after the group's idle
-// timeout.
+// timeout. One account holds a fixed number of sessions at most: its login beyond them closes
+// its session closest to expiry. Expired sessions are dropped in the order they expire, without
+// a walk over the others.
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -37,12 +40,13 @@ class SessionStore {
  public:
   using Clock = std::chrono::steady_clock;
 
-  // Session IDs from a random counter, private key texts of 64 random upper-case hex digits.
-  SessionStore();
+  // Session IDs from a random counter, private key texts of 64 random upper-case hex digits;
+  // `perAccount` sessions of one account at most.
+  explicit SessionStore(size_t perAccount);
   // `now` is the clock of the idle timeouts, `newKeyText` makes the private key texts, and the
   // first session's ID is (firstCounter + 1) XOR 77.
   SessionStore(std::function<Clock::time_point()> now, std::function<std::string()> newKeyText,
-               uint32_t firstCounter);
+               uint32_t firstCounter, size_t perAccount);
 
   // Opens a session and returns it with the login answer's "result" text "<id>+<key text>".
   std::pair<Session, std::string> Open(const SessionUser& user);
@@ -60,9 +64,15 @@ class SessionStore {
   struct Entry {
     Session Value;
     uint32_t NewestTimestamp = 0;
-    Clock::time_point LastAccess;
+    Clock::time_point Expiry;  // the last access and the group's timeout
   };
-  bool Expired(const Entry& entry, Clock::time_point now) const;
+  // Sessions in the order they expire, with their IDs.
+  using ExpiryOrder = std::set<std::pair<Clock::time_point, uint32_t>>;
+
+  static bool Expired(const Entry& entry, Clock::time_point now) { return now > entry.Expiry; }
+  void Insert(const Session& session, Clock::time_point now);
+  void Touch(Entry& entry, Clock::time_point now);
+  void Remove(uint32_t sessionId);
   // The unexpired session whose valid signature ends `url`, with the signature's timestamp; an
   // expired one is forgotten when `dropExpired`.
   Entry* FindSigned(std::string_view url, uint32_t& timestamp, Clock::time_point now, bool dropExpired);
@@ -70,6 +80,9 @@ class SessionStore {
 
   std::mutex mutex_;
   std::unordered_map<uint32_t, Entry> sessions_;
+  ExpiryOrder byExpiry_;
+  std::unordered_map<int64_t, ExpiryOrder> byAccount_;
+  size_t perAccount_;
   uint32_t counter_ = 0;
   std::function<Clock::time_point()> now_;
   std::function<std::string()> newKeyText_;

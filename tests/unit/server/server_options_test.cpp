@@ -43,6 +43,7 @@ TEST(ServerOptions, TheHelpTextShowsTheDefaults) {
       {"--answer-budget", std::to_string(defaults.AnswerBudgetMegabytes)},
       {"--body-budget", std::to_string(defaults.BodyBudgetMegabytes)},
       {"--sql-memory", std::to_string(defaults.SqlMemoryMegabytes)},
+      {"--sessions-per-account", std::to_string(defaults.SessionsPerAccount)},
   };
   for (const auto& [option, value] : shown) {
     const size_t start = help.find("  " + option + " ");
@@ -57,13 +58,14 @@ TEST(ServerOptions, EveryOption) {
       {"--bind", "0.0.0.0", "--port=0", "--db", "/tmp/r.db", "--seed-demo", "--compact", "--workers", "3",
        "--request-timeout", "5", "--idle-timeout", "7", "--max-connections", "50", "--max-connections-per-address", "49",
        "--login-delay", "20", "--login-delay-max", "20", "--max-answer-size", "10", "--answer-budget", "30",
-       "--body-budget", "40", "--account-workers", "3", "--sql-memory", "64"},
+       "--body-budget", "40", "--account-workers", "3", "--sql-memory", "64", "--sessions-per-account", "5"},
       std::nullopt);
   EXPECT_EQ(options.MaxAnswerMegabytes, 10);
   EXPECT_EQ(options.AnswerBudgetMegabytes, 30);
   EXPECT_EQ(options.BodyBudgetMegabytes, 40);
   EXPECT_EQ(options.AccountWorkers, 3);
   EXPECT_EQ(options.SqlMemoryMegabytes, 64);
+  EXPECT_EQ(options.SessionsPerAccount, 5);
   EXPECT_EQ(options.BindAddress, "0.0.0.0");
   EXPECT_EQ(options.Port, 0);
   EXPECT_EQ(options.DatabasePath, "/tmp/r.db");
@@ -86,7 +88,7 @@ TEST(ServerOptions, Errors) {
       {"--request-timeout", "0"}, {"--idle-timeout", "x"}, {"--max-connections", "1"},
       {"--max-connections", "10", "--max-connections-per-address", "10"},
       {"--login-delay", "0"}, {"--login-delay", "500", "--login-delay-max", "499"},
-      {"--max-answer-size", "0"}, {"--answer-budget", "x"}, {"--body-budget", "0"}, {"--sql-memory", "15"},
+      {"--max-answer-size", "0"}, {"--answer-budget", "x"}, {"--body-budget", "0"}, {"--sql-memory", "15"}, {"--sessions-per-account", "0"},
       {"--account-workers", "9"}, {"--workers", "2", "--account-workers", "3"}};
   for (const auto& arguments : bad) {
     EXPECT_THROW(ParseServerOptions(arguments, std::nullopt), std::invalid_argument) << arguments[0];

@@ -4,9 +4,14 @@
 #include "platform/rest/protocol/url_signature.h"
 #include "sessions.h"
 
+#include <string>
+#include <vector>
+
 namespace {
 
 using Clock = SessionStore::Clock;
+
+constexpr size_t kPerAccount = 3;
 
 class OpenSession : public ::testing::Test {
  protected:
@@ -14,15 +19,19 @@ class OpenSession : public ::testing::Test {
     SessionUser user{7, "Admin", protocol::PasswordHashHexa("quarlet"), 1, AccessRights::Parse(kAdminRights), 10};
     std::tie(session_, result_) = store_.Open(user);
   }
-  // The URL signed with the session's key and a client timestamp.
-  std::string Signed(const std::string& url, uint32_t timestamp) const {
-    const uint32_t key = protocol::SessionPrivateKey(result_, protocol::PasswordHashHexa("quarlet"));
-    return protocol::SignUrl(url, *protocol::SessionIdOfResult(result_), key, timestamp);
+  // The URL signed with the key of the session whose login result is `result` and a client timestamp.
+  static std::string SignedFor(const std::string& result, const std::string& url, uint32_t timestamp) {
+    const uint32_t key = protocol::SessionPrivateKey(result, protocol::PasswordHashHexa("quarlet"));
+    return protocol::SignUrl(url, *protocol::SessionIdOfResult(result), key, timestamp);
+  }
+  std::string Signed(const std::string& url, uint32_t timestamp) const { return SignedFor(result_, url, timestamp); }
+  static SessionUser User(int64_t id) {
+    return SessionUser{id, "U" + std::to_string(id), protocol::PasswordHashHexa("quarlet"), 3, AccessRights::Parse(kUserRights), 10};
   }
   bool Accepted(const std::string& url) { return store_.Authenticate(url).has_value(); }
 
   Clock::time_point now_ = Clock::now();
-  SessionStore store_{[this] { return now_; }, [] { return std::string(64, 'A'); }, 1000};
+  SessionStore store_{[this] { return now_; }, [] { return std::string(64, 'A'); }, 1000, kPerAccount};
   Session session_;
   std::string result_;
 };
@@ -78,6 +87,24 @@ TEST_F(OpenSession, IdleSessionsExpireAfterTheGroupTimeout) {
   EXPECT_FALSE(Accepted(Signed("root", 0x1003)));
 }
 
+// One account holds kPerAccount sessions at most: a login beyond them closes its session that
+// expires first, the one idle the longest; other accounts keep theirs.
+TEST_F(OpenSession, ALoginBeyondTheAccountsCapClosesItsIdlestSession) {
+  const std::string other = store_.Open(User(8)).second;
+  std::vector<std::string> later;
+  for (size_t i = 1; i < kPerAccount; ++i) {
+    now_ += std::chrono::minutes(1);
+    later.push_back(store_.Open(User(7)).second);
+  }
+  now_ += std::chrono::minutes(1);
+  EXPECT_TRUE(Accepted(Signed("root", 0x1000))) << "the first session, used again";
+  store_.Open(User(7));
+  EXPECT_TRUE(Accepted(Signed("root", 0x1001))) << "the first session";
+  EXPECT_FALSE(Accepted(SignedFor(later[0], "root", 0x1000))) << "the session idle the longest";
+  EXPECT_TRUE(Accepted(SignedFor(later[1], "root", 0x1000)));
+  EXPECT_TRUE(Accepted(SignedFor(other, "root", 0x1000))) << "another account's session";
+}
+
 TEST_F(OpenSession, ClosedSessionsAreRefused) {
   EXPECT_TRUE(store_.HasOpenSession(7));
   store_.Close(session_.Id);
@@ -88,7 +115,7 @@ TEST_F(OpenSession, ClosedSessionsAreRefused) {
 // The login of the protocol's vectors: session 1507643 with the key text below.
 TEST(SessionVectors, VectorSessionAcceptsTheVectorSignatures) {
   constexpr const char* kKeyText = "97A44F1071A17DE7551BE829D4C8750DB5E88A5B8DB9D7358B63B12BCB880CD2";
-  SessionStore store(Clock::now, [] { return std::string(kKeyText); }, (1507643u ^ 77u) - 1);
+  SessionStore store(Clock::now, [] { return std::string(kKeyText); }, (1507643u ^ 77u) - 1, 1);
   const SessionUser admin{1, "Admin", "c24ce3e49c1ad904bee7d8510d5c1013541bc93b01a136ddfbb79c859f0ba7ef", 1,
                           AccessRights::Parse(kAdminRights), 10};
   const auto [session, result] = store.Open(admin);

@@ -1,0 +1,32 @@
+#pragma once
+// A byte budget that all accounts share, of which one account holds a part at most, so that
+// one account's large bodies or answers leave room for every other account's.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <unordered_map>
+
+#include "byte_budget.h"
+
+class AccountBudgets {
+ public:
+  // `accountLimit` is at most `limit`.
+  AccountBudgets(size_t limit, size_t accountLimit);
+  AccountBudgets(const AccountBudgets&) = delete;
+  AccountBudgets& operator=(const AccountBudgets&) = delete;
+
+  ByteBudget& Total() { return total_; }
+  size_t AccountLimit() const { return accountLimit_; }
+  // The budget of `account`, inside the total; for no account, the total itself. Lives as
+  // long as this object.
+  ByteBudget& Of(std::optional<int64_t> account);
+
+ private:
+  ByteBudget total_;
+  const size_t accountLimit_;
+  std::mutex mutex_;
+  std::unordered_map<int64_t, std::unique_ptr<ByteBudget>> accounts_;
+};
