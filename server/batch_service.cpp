@@ -3,6 +3,9 @@
 #include <rapidjson/document.h>
 
 #include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
 
 #include "client_json.h"
 #include "http_error.h"
@@ -165,7 +168,8 @@ int64_t Execute(Database& db, const Batch& batch, const Command& command) {
 bool IsAdd(Verb verb) { return verb == Verb::Post || verb == Verb::Simple; }
 
 // Rows only ever enter the scope (adds and changes must keep the account's MO), so checking
-// every command against the rows as they stand before the batch decides for the whole batch.
+// every command against the rows as they stand before the batch decides for the whole batch;
+// a later step, after other writes, checks its own commands again.
 bool InScope(Database& db, const MOWriteScope& scope, const Command& command) {
   switch (command.Action) {
     case Verb::Post:
@@ -174,6 +178,61 @@ bool InScope(Database& db, const MOWriteScope& scope, const Command& command) {
     case Verb::Delete: return scope.AllowsDelete(db, command.TableIndex, command.Id);
   }
   return false;
+}
+
+// The commands [first, end) of the batch, which one step writes in one transaction.
+struct Step {
+  size_t First = 0;
+  size_t End = 0;
+};
+
+void RequireScope(Database& db, const Session& session, const Batch& batch, size_t first, size_t end) {
+  const MOWriteScope scope = MOWriteScope::Of(db, session);
+  if (!scope.Limited()) return;
+  for (size_t i = first; i < end; ++i) {
+    const Command& command = batch.Commands[i];
+    if (!InScope(db, scope, command)) {
+      throw BatchError(batch, "row of another MO in " + std::string(ServerTable(command.TableIndex).Name));
+    }
+  }
+}
+
+HttpError PastTimeLimit(std::chrono::milliseconds limit, bool stepped) {
+  const std::string seconds = std::to_string(std::chrono::duration_cast<std::chrono::seconds>(limit).count());
+  return HttpError(408,
+                   "The batch held the write lock longer than " + seconds + " s and was stopped: " +
+                       (stepped ? "the rows of its last step were undone; send fewer rows per step"
+                                : "nothing of it was written; send it in steps (automaticTransactionPerRow)"),
+                   "batch past the write time limit");
+}
+
+// Writes one step while the lock is held; the step is undone when it fails or passes `limit`,
+// except that a batch without steps keeps the rows before a failed row that stops it.
+void WriteStep(Database& db, const Batch& batch, const Step& step, std::chrono::milliseconds limit,
+               std::vector<int64_t>& results) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  const bool stepped = batch.RowsPerTransaction > 0;
+  db.Exec("BEGIN IMMEDIATE");
+  try {
+    for (size_t i = step.First; i < step.End; ++i) {
+      if (std::chrono::steady_clock::now() > deadline) throw PastTimeLimit(limit, stepped);
+      const Command& command = batch.Commands[i];
+      try {
+        results.push_back(Execute(db, batch, command));
+      } catch (const SqliteError& error) {
+        if (!(batch.Options & kOptionStopOnFailure)) {
+          results.push_back(IsAdd(command.Action) ? 0 : 304);
+          continue;
+        }
+        if (!stepped) db.Exec("COMMIT");
+        throw BatchError(batch, sqlite3_errstr(error.Code()));
+      }
+    }
+    db.Exec("COMMIT");
+  } catch (...) {
+    db.Rollback();
+    throw;
+  }
 }
 
 }  // namespace
@@ -196,39 +255,28 @@ HttpResponse RunBatch(Database& db, ServerState& state, const Session& session, 
     }
   }
 
+  // Each step holds the write lock no longer than the time limit of SQL statements; the lock
+  // is free for other writes between steps.
   std::vector<int64_t> results;
-  const bool chunked = batch.RowsPerTransaction > 0 && batch.Commands.size() > 1;
-  state.Writes.RunLocked([&] {
-    if (const MOWriteScope scope = MOWriteScope::Of(db, session); scope.Limited()) {
-      for (const Command& command : batch.Commands) {
-        if (!InScope(db, scope, command)) {
-          throw BatchError(batch, "row of another MO in " + std::string(ServerTable(command.TableIndex).Name));
-        }
-      }
+  const std::chrono::milliseconds limit = state.Options.SqlTimeLimit();
+  const size_t stepRows = batch.RowsPerTransaction > 0 ? static_cast<size_t>(batch.RowsPerTransaction)
+                                                       : std::max<size_t>(batch.Commands.size(), 1);
+  WriteGate::Steps steps(state.Writes);
+  for (Step step; step.First < batch.Commands.size(); step.First = step.End) {
+    step.End = std::min(step.First + stepRows, batch.Commands.size());
+    // Each step waits for the lock as long as a single write would.
+    const bool written = steps.Run(std::chrono::steady_clock::now() + 2 * limit, [&] {
+      RequireScope(db, session, batch, step.First, step.First == 0 ? batch.Commands.size() : step.End);
+      WriteStep(db, batch, step, limit, results);
+    });
+    if (!written) {
+      throw HttpError(503,
+                      "The batch was stopped after " + std::to_string(step.First) + " of its " +
+                          std::to_string(batch.Commands.size()) + " rows, which were written: the server is stopping "
+                          "or busy; send the rest again",
+                      "batch step without the write lock");
     }
-    if (chunked) db.Exec("BEGIN IMMEDIATE");
-    try {
-      int rowsInChunk = 0;
-      for (const Command& command : batch.Commands) {
-        try {
-          results.push_back(Execute(db, batch, command));
-        } catch (const SqliteError& error) {
-          if (batch.Options & kOptionStopOnFailure) throw BatchError(batch, sqlite3_errstr(error.Code()));
-          results.push_back(IsAdd(command.Action) ? 0 : 304);
-        }
-        if (chunked && ++rowsInChunk == batch.RowsPerTransaction) {
-          db.Exec("COMMIT");
-          db.Exec("BEGIN IMMEDIATE");
-          rowsInChunk = 0;
-        }
-      }
-      if (chunked) db.Exec("COMMIT");
-    } catch (...) {
-      // The chunk in progress is undone; the chunks committed before it stay.
-      if (chunked) db.Rollback();
-      throw;
-    }
-  });
+  }
 
   HttpResponse response;
   const bool allOk = std::all_of(results.begin(), results.end(), [](int64_t result) { return result == 200; });

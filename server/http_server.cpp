@@ -42,6 +42,7 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr size_t kReadBytes = 64 * 1024;
+constexpr size_t kLeastReadBytes = 4 * 1024;
 constexpr auto kLingerAfterClose = std::chrono::seconds(2);
 constexpr auto kAcceptRetry = std::chrono::milliseconds(100);
 constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
@@ -125,7 +126,8 @@ class HttpServer::Impl::Connection : public std::enable_shared_from_this<Connect
   // which sends the rest in FinishAnswer.
   void Answer(HttpResponse response);
   void FinishAnswer();
-  void Hold(HttpRequest request, RequestTriage triage, Clock::time_point until);
+  // Queues the request again at `until`; its body keeps its share of the budget meanwhile.
+  void Hold(HttpRequest request, RequestTriage triage, BudgetShare body, Clock::time_point until);
   // On stop: a connection that waits for a request closes, a held request is answered 503,
   // one being answered closes after its answer.
   void Stop();
@@ -205,7 +207,10 @@ int HttpServer::Impl::Connection::CheckHead(std::string_view target, std::option
 
 void HttpServer::Impl::Connection::ReadSome() {
   AssertNetworkThreadHolds();
-  stream_.async_read_some(buffer_.prepare(kReadBytes),
+  // Reads into the room left while there is some, so that bytes trickling in one at a time
+  // are not moved again and again.
+  const size_t room = buffer_.capacity() - buffer_.size();
+  stream_.async_read_some(buffer_.prepare(room >= kLeastReadBytes ? room : kReadBytes),
                           [self = shared_from_this()](beast::error_code error, size_t received) {
                             if (self->state_ != State::Reading) return;
                             if (error) return self->Close();
@@ -319,18 +324,19 @@ void HttpServer::Impl::Connection::FinishAnswer() {
   WriteSome();
 }
 
-void HttpServer::Impl::Connection::Hold(HttpRequest request, RequestTriage triage, Clock::time_point until) {
+void HttpServer::Impl::Connection::Hold(HttpRequest request, RequestTriage triage, BudgetShare body,
+                                        Clock::time_point until) {
   TakeBack();
   if (state_ != State::Working) return;
   if (server_.stopping_) return Respond(ErrorAnswer(HttpError(503)));
   state_ = State::Holding;
   holdTimer_.expires_at(until);
   holdTimer_.async_wait(
-      [self = shared_from_this(), request = std::move(request), triage](beast::error_code) mutable {
+      [self = shared_from_this(), request = std::move(request), triage, body = std::move(body)](beast::error_code) mutable {
         if (self->state_ != State::Holding) return;
         if (self->server_.stopping_) return self->Respond(ErrorAnswer(HttpError(503)));
         self->state_ = State::Working;
-        self->server_.Queue(self, std::move(request), triage, BudgetShare());
+        self->server_.Queue(self, std::move(request), triage, std::move(body));
       });
 }
 
@@ -384,6 +390,9 @@ void HttpServer::Impl::Connection::WriteSome() {
 // what the peer still sends is read and dropped for a short while.
 void HttpServer::Impl::Connection::CloseGracefully() {
   state_ = State::Closing;
+  // A refused body's bytes and their share of the budget go at once.
+  reader_.reset();
+  bodyShare_.Release();
   beast::error_code ignored;
   stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
   stream_.expires_after(kLingerAfterClose);
@@ -403,6 +412,8 @@ void HttpServer::Impl::Connection::Close() {
   AssertNetworkThreadHolds();
   if (state_ == State::Closed) return;
   state_ = State::Closed;
+  reader_.reset();
+  bodyShare_.Release();
   beast::error_code ignored;
   stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
   stream_.close();
@@ -541,11 +552,13 @@ void HttpServer::Impl::WorkerLoop(RequestHandler& handler, bool quickOnly) {
       if (--accountJobs_[*job.Triage.Account] == 0) accountJobs_.erase(*job.Triage.Account);
       if (!jobs_.empty()) jobAvailable_.notify_all();
     }
-    job.Body.Release();
     if (response.HandleAgainAt) {
       net::post(io_, [from = std::move(job.From), request = std::move(job.Request), triage = job.Triage,
-                      until = *response.HandleAgainAt]() mutable { from->Hold(std::move(request), triage, until); });
+                      body = std::move(job.Body), until = *response.HandleAgainAt]() mutable {
+        from->Hold(std::move(request), triage, std::move(body), until);
+      });
     } else {
+      job.Body.Release();
       job.From->Answer(std::move(response));
       net::post(io_, [from = std::move(job.From)] { from->FinishAnswer(); });
     }
@@ -556,6 +569,7 @@ void HttpServer::Impl::WorkerLoop(RequestHandler& handler, bool quickOnly) {
 
 void HttpServer::Impl::BeginStop() {
   stopping_ = true;
+  if (Hooks.Stopping) Hooks.Stopping();
   beast::error_code ignored;
   acceptor_.close(ignored);
   acceptRetry_.cancel();

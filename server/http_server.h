@@ -49,6 +49,8 @@ struct HttpServerHooks {
   // Called with the request target as sent; without it every request is Quick and of no account.
   std::function<RequestTriage(std::string_view target)> Triage;
   HttpResponse UnsignedBodyAnswer;
+  // Called on the network thread when the server begins to stop, before the last answers.
+  std::function<void()> Stopping;
 };
 
 class HttpServer {

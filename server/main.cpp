@@ -88,6 +88,7 @@ int main(int argc, char** argv) {
     HttpServerHooks hooks;
     hooks.Triage = [&state](std::string_view target) { return TriageRequest(state.Sessions, target); };
     hooks.UnsignedBodyAnswer = UnsignedBodyAnswer();
+    hooks.Stopping = [&state] { state.Writes.Close(); };
     AllowDescriptors(options.MaxConnections);
     HttpServer server(options, std::move(hooks), [&state] { return std::make_unique<RegisterHandler>(state); });
     std::printf("register-server listening on %s:%d\n", server.Address().c_str(), server.Port());

@@ -14,6 +14,9 @@
 
 namespace {
 
+// How soon a write that found the write lock held is tried again.
+constexpr auto kWriteRetry = std::chrono::milliseconds(20);
+
 HttpResponse ServeSql(Database& db, ServerState& state, const Session& session, const HttpRequest& request,
                       const Route& route) {
   if (request.Method == "GET") {
@@ -55,6 +58,16 @@ HttpResponse RegisterHandler::Answer(const HttpRequest& request) {
   std::string detail;
   try {
     response = Dispatch(request);
+  } catch (const WriteLockBusy&) {
+    // Tried again shortly, without holding a worker meanwhile, for twice the time limit of SQL,
+    // the longest another write holds the lock.
+    const auto now = std::chrono::steady_clock::now();
+    if (now - request.ReceivedAt < 2 * state_.Options.SqlTimeLimit()) {
+      response.HandleAgainAt = now + kWriteRetry;
+      return response;
+    }
+    response = ErrorAnswer(HttpError(408, "The register is busy with other writes; try again later"));
+    detail = "write lock not free in time";
   } catch (const HttpError& error) {
     response = ErrorAnswer(error);
     detail = error.LogDetail();

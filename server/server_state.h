@@ -27,8 +27,8 @@ struct ServerState {
   ServerNonce Nonce;
   WriteGate Writes;
   LoginThrottle Logins;
+  AccountBudgets Answers;  // before the cache, whose answers give their shares back to it
   ListCache Lists;
-  AccountBudgets Answers;
 };
 
 // Reported in the login answer.

@@ -2,57 +2,93 @@
 // Writes of all workers go through one lock, each in its own transaction; the counter of
 // successful writes goes out as the Server-InternalState header. The epoch counts the starts and
 // ends of writes: odd while one runs, and changed by every write, committed or not.
+//
+// A single write never waits for the lock: one that finds it held throws WriteLockBusy, and its
+// request is handled again a little later without holding a worker. A write in steps (a batch,
+// whose reading is too costly to repeat) waits for the lock, and between its steps first gives
+// way to the writes refused during its last step.
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 
 #include "database.h"
 #include "http_error.h"
 
+// The write lock is held by another write.
+struct WriteLockBusy {};
+
 class WriteGate {
  public:
-  explicit WriteGate(std::chrono::milliseconds wait = std::chrono::seconds(20)) : wait_(wait) {}
-
-  // Runs `work` inside one transaction of `db` while holding the lock; throws HttpError 408
-  // when the lock is not obtained in time. Exceptions of `work` roll the transaction back.
+  // Runs `work` inside one transaction of `db` while holding the lock; throws WriteLockBusy
+  // when another write holds it. Exceptions of `work` roll the transaction back.
   template <typename Work>
   void Run(Database& db, Work&& work) {
-    std::unique_lock lock(mutex_, std::defer_lock);
-    if (!lock.try_lock_for(wait_)) throw HttpError(408, {}, "write lock not obtained in time");
-    const EpochScope epoch(epoch_);
+    const Holder holder(*this, Acquire::Try);
     InTransaction(db, std::forward<Work>(work));
-    state_.fetch_add(1, std::memory_order_relaxed);
+    holder.Succeeded();
   }
 
-  // Holds the lock around work that manages its own transactions (a batch).
-  template <typename Work>
-  void RunLocked(Work&& work) {
-    std::unique_lock lock(mutex_, std::defer_lock);
-    if (!lock.try_lock_for(wait_)) throw HttpError(408, {}, "write lock not obtained in time");
-    const EpochScope epoch(epoch_);
-    work();
-    state_.fetch_add(1, std::memory_order_relaxed);
-  }
+  // A write in steps, each holding the lock: a step after the first gives way to the writes
+  // refused meanwhile; each waits for the lock until `deadline` (false when it passed) or until
+  // the gate closes (false).
+  class Steps {
+   public:
+    explicit Steps(WriteGate& gate) : gate_(gate) {}
+    template <typename Work>
+    bool Run(std::chrono::steady_clock::time_point deadline, Work&& work) {
+      if (started_) gate_.GiveWay(refusedBefore_);
+      refusedBefore_ = gate_.refused_.load();
+      const Holder holder(gate_, Acquire::WaitUntil, deadline);
+      started_ = true;
+      if (!holder.Holds()) return false;
+      work();
+      holder.Succeeded();
+      return true;
+    }
+
+   private:
+    WriteGate& gate_;
+    bool started_ = false;
+    uint64_t refusedBefore_ = 0;
+  };
+
+  // On stop: writes in steps stop before their next step.
+  void Close();
 
   uint32_t InternalState() const { return state_.load(std::memory_order_relaxed); }
   uint64_t Epoch() const { return epoch_.load(); }
 
  private:
-  class EpochScope {
+  enum class Acquire { Try, WaitUntil };
+
+  // Holds the lock, and the epoch odd, while it lives.
+  class Holder {
    public:
-    explicit EpochScope(std::atomic<uint64_t>& epoch) : epoch_(epoch) { ++epoch_; }
-    ~EpochScope() { ++epoch_; }
-    EpochScope(const EpochScope&) = delete;
-    EpochScope& operator=(const EpochScope&) = delete;
+    Holder(WriteGate& gate, Acquire how,
+           std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max());
+    ~Holder();
+    Holder(const Holder&) = delete;
+    Holder& operator=(const Holder&) = delete;
+    bool Holds() const { return holds_; }
+    void Succeeded() const { gate_.state_.fetch_add(1, std::memory_order_relaxed); }
 
    private:
-    std::atomic<uint64_t>& epoch_;
+    WriteGate& gate_;
+    bool holds_ = false;
   };
 
-  std::timed_mutex mutex_;
-  std::chrono::milliseconds wait_;
+  // Waits, briefly, until a write has run that was refused after `refusedBefore` was read.
+  void GiveWay(uint64_t refusedBefore);
+
+  std::mutex mutex_;
+  std::condition_variable released_;
+  bool held_ = false;
+  bool closed_ = false;
+  uint64_t completed_ = 0;  // writes that ended, under mutex_
+  std::atomic<uint64_t> refused_{0};
   std::atomic<uint32_t> state_{0};
   std::atomic<uint64_t> epoch_{0};
 };

@@ -143,10 +143,11 @@ TEST_F(UnfinishedBodies, NeedASignatureAndStayWithinTheBudget) {
     EXPECT_NE(answer.find("Authentication Failed"), std::string::npos) << answer.substr(0, 200);
   }
 
-  // Signed: 48 MB bodies declared within the budget of 128 MB are read; beyond it, 503.
+  // Signed: bodies take the account's share of the budget of 128 MB, 64 MB, as they arrive; the
+  // bytes beyond it are answered 503.
   std::vector<RawConnection> held;
   for (int i = 0; i < 2; ++i) held.push_back(StartBody("127.0.0.3", admin->Sign("root/Batch"), 48 * kMegabyte, 16 * kMegabyte));
-  RawConnection beyond = StartBody("127.0.0.3", admin->Sign("root/Batch"), 48 * kMegabyte, 0);
+  RawConnection beyond = StartBody("127.0.0.3", admin->Sign("root/Batch"), 48 * kMegabyte, 40 * kMegabyte);
   const std::string refused = beyond.ReadUntilClosed(std::chrono::seconds(10));
   EXPECT_EQ(refused.rfind("HTTP/1.1 503 Service Unavailable\r\n", 0), 0u) << refused.substr(0, 200);
   for (RawConnection& connection : held) EXPECT_EQ(connection.ReadSome(std::chrono::milliseconds(200)), "") << "still read";

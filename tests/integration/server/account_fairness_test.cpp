@@ -1,0 +1,174 @@
+// One account that holds many answers unread, begins large bodies without sending them, or
+// writes a long batch: another account's requests are still served, and the figures say how
+// long they took. Outcomes are asserted, never times.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "raw_connection.h"
+#include "server_test_support.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr size_t kMegabyte = size_t{1} << 20;
+constexpr auto kGenerous = std::chrono::seconds(60);
+
+// `rows` rows of `hexBytes` hex digits each.
+std::string RowsOfHex(int rows, int hexBytes) {
+  return "with recursive n(i) as (select 1 union all select i + 1 from n where i < " + std::to_string(rows) +
+         ") select i, hex(zeroblob(" + std::to_string(hexBytes / 2) + ")) as x from n";
+}
+
+std::string Status(const std::string& answer) { return answer.substr(0, answer.find("\r\n")); }
+
+// What arrives on `connection` until it holds a whole status line, within a generous deadline.
+std::string FirstLine(RawConnection& connection) {
+  std::string received;
+  const auto deadline = Clock::now() + kGenerous;
+  while (received.find("\r\n") == std::string::npos && Clock::now() < deadline) {
+    received += connection.ReadSome(std::chrono::milliseconds(500));
+  }
+  return Status(received);
+}
+
+// Runs `request` and prints how long it took, for the figures of the run.
+template <typename Request>
+int Timed(const char* what, Request&& request) {
+  const auto start = Clock::now();
+  const int status = request();
+  std::printf("%s: %d in %.1f ms\n", what, status,
+              std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+  return status;
+}
+
+class AccountFairness : public ServerTest {
+ protected:
+  explicit AccountFairness(std::vector<std::string> arguments)
+      : ServerTest(RunningServer::Options{"test-admin-password", std::move(arguments)}) {}
+
+  // A request of `account` sent on a new connection from 127.0.0.2, not read further.
+  RawConnection Begin(ProtocolTestClient& account, const std::string& method, const std::string& url,
+                      const std::string& headers, const std::string& body) {
+    RawConnection connection(server_.Port(), "127.0.0.2");
+    connection.Send(method + " /" + account.Sign(url) + " HTTP/1.1\r\nHost: x\r\n" + headers + "\r\n" + body);
+    return connection;
+  }
+};
+
+// Answer budget 64 MB, of which one account holds 32 MB at most; an answer of 12 MB holds 16 MB
+// and takes 24 MB while it is built.
+class GreedyAnswers : public AccountFairness {
+ protected:
+  GreedyAnswers() : AccountFairness({"--answer-budget", "64", "--max-answer-size", "30"}) {}
+};
+
+TEST_F(GreedyAnswers, AnotherAccountsListIsServedWhileOneHoldsAnswersUnread) {
+  auto greedy = Admin();
+  AddUser(*greedy, "OTHER", "OTHERPASS");
+  auto other = LoggedIn("OTHER", "OTHERPASS");
+  std::vector<RawConnection> unread;
+  for (int i = 0; i < 6; ++i) {
+    const std::string sql = RowsOfHex(12 + i % 2, 1'000'000 - i);  // each its own answer, none from the cache
+    unread.push_back(Begin(*greedy, "GET", "root", "Content-Length: " + std::to_string(sql.size()) + "\r\n", sql));
+    const std::string status = FirstLine(unread.back());
+    EXPECT_TRUE(status == "HTTP/1.1 200 OK" || status == "HTTP/1.1 503 Service Unavailable") << i << ": " << status;
+  }
+  // The one MO row of 12 MB.
+  const int status = Timed("another account's list of 12 MB while one holds answers unread", [&] {
+    return other->Call("GET", "root", "select ID, hex(zeroblob(6000000)) as x from MO").Status;
+  });
+  EXPECT_EQ(status, 200) << "the greedy account holds its share of the answer budget, no more";
+}
+
+// Body budget 128 MB, of which one account holds 64 MB at most, taken as the bytes arrive.
+class WithheldBodies : public AccountFairness {
+ protected:
+  WithheldBodies() : AccountFairness({"--body-budget", "128"}) {}
+};
+
+TEST_F(WithheldBodies, AnotherAccountsBatchIsServedWhileOneDeclaresLargeBodiesAndSendsNone) {
+  auto admin = Admin();
+  AddUser(*admin, "WITHHOLDS", "WITHHOLDSPASS");
+  auto withholds = LoggedIn("WITHHOLDS", "WITHHOLDSPASS");
+  std::vector<RawConnection> withheld;
+  for (int i = 0; i < 4; ++i) {
+    withheld.push_back(Begin(*withholds, "PUT", "root/Batch",
+                             "Content-Length: " + std::to_string(64 * kMegabyte) + "\r\nExpect: 100-continue\r\n", ""));
+    // The head has been read and judged once the server answers it.
+    EXPECT_EQ(FirstLine(withheld.back()), "HTTP/1.1 100 Continue") << i;
+  }
+  const std::string batch = "[\"POST@MestoUkusa\",{\"Name\":\"" + std::string(kMegabyte, 'b') + "\"}]";
+  const int status = Timed("another account's batch of 1 MB while one withholds four bodies of 64 MB", [&] {
+    return admin->Call("PUT", "root/Batch", batch).Status;
+  });
+  EXPECT_EQ(status, 200) << "declared bodies take nothing before their bytes arrive";
+}
+
+// One batch of many rows, with the write lock held no longer than the SQL time limit of 1 s.
+class LongBatches : public AccountFairness {
+ protected:
+  LongBatches() : AccountFairness({"--sql-time-limit", "1"}) {}
+
+  static std::string Batch(int rows, int rowsPerStep) {
+    std::string batch = "[";
+    if (rowsPerStep > 0) batch += "\"automaticTransactionPerRow\"," + std::to_string(rowsPerStep) + ",";
+    for (int i = 0; i < rows; ++i) {
+      if (i > 0) batch += ',';
+      batch += "\"POST@MestoUkusa\",{\"Name\":\"r" + std::to_string(i) + "\"}";
+    }
+    return batch + "]";
+  }
+};
+
+TEST_F(LongBatches, AreStoppedAtTheTimeLimitOrLetOthersWriteBetweenSteps) {
+  struct Case {
+    const char* what;
+    int rowsPerStep;
+    int batchStatus;
+    const char* rowsKept;
+  };
+  // Far more rows than one second of writing takes.
+  constexpr int kRows = 400'000;
+  const Case cases[] = {
+      {"without steps: stopped and undone", 0, 408, "0"},
+      {"in steps of 1000: written whole", 1000, 200, "400000"},
+  };
+  auto admin = Admin();
+  AddUser(*admin, "WRITER", "WRITERPASS");
+  auto writer = LoggedIn("WRITER", "WRITERPASS");
+  for (const Case& c : cases) {
+    ASSERT_EQ(admin->Call("POST", "root", "delete from MestoUkusa").Status, 200);
+    const std::string body = Batch(kRows, c.rowsPerStep);
+    std::atomic<bool> done{false};
+    int batchStatus = 0;
+    std::thread batch([&] {
+      batchStatus = admin->Call("PUT", "root/Batch", body).Status;
+      done = true;
+    });
+    // Another account adds rows while the batch runs, each within the time it may wait.
+    int adds = 0;
+    double slowestMs = 0;
+    do {
+      const auto start = Clock::now();
+      const int status = writer->Call("POST", "root/MestoUkusa", "{\"Name\":\"w\"}").Status;
+      slowestMs = std::max(slowestMs, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+      EXPECT_EQ(status, 201) << c.what << ": add " << adds;
+      ++adds;
+    } while (!done);
+    batch.join();
+    std::printf("%s: another account's %d adds meanwhile, the slowest in %.1f ms\n", c.what, adds, slowestMs);
+    EXPECT_EQ(batchStatus, c.batchStatus) << c.what;
+    const auto kept = admin->Call("GET", "root", "select count(*) as n from MestoUkusa where Name like 'r%'");
+    EXPECT_EQ(ParseRows(kept.Body), (std::vector<Row>{{{"n", c.rowsKept}}})) << c.what;
+  }
+}
+
+}  // namespace
