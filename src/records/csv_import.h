@@ -15,8 +15,8 @@ using RecordFactory = std::function<std::unique_ptr<TSQLRecord>()>;
 // dequoted when Dequote), goes to simple column i; the row whose KeyField equals field 0
 // is updated, otherwise a row is added. Every row goes in one batch that commits every
 // RowsPerTransaction rows. A file that cannot be read or a field that does not convert
-// raises before anything is sent; a key that cannot be looked up, or a batch or row the
-// server refused, raises ERecordWrite.
+// raises before anything is sent, and so does a key that cannot be looked up (ERecordRead); a
+// batch or row the server refused raises ERecordWrite.
 void ImportCSV(TSQLRestClientURI& Rest, const RecordFactory& NewRecord, const QString& FileName, bool Dequote,
                int RowsPerTransaction, const QString& KeyField);
 

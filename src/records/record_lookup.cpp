@@ -4,22 +4,30 @@
 
 TSQLRestClientURI& RestClientOrRaise() {
   TSQLRestClientURI* client = Connection().RestClient.get();
-  if (!client) throw ERecordWrite("Нет соединения с сервером");
+  if (!client) throw ERecordError("Нет соединения с сервером");
   return *client;
 }
 
 void RaiseIfReadFailed(RetrieveResult result) {
-  if (result.Failed()) throw ERecordWrite(RecordReadErrorText);
+  if (result.Failed()) throw ERecordRead(RecordReadErrorText);
 }
 
 void RetrieveOrRaise(TSQLRecord& record, const QString& whereTemplate, std::initializer_list<SqlValue> values) {
   RaiseIfReadFailed(RestClientOrRaise().Retrieve(whereTemplate, values, record));
 }
 
+void AddOrRaise(TSQLRecord& record) {
+  if (RestClientOrRaise().Add(record) == 0) throw ERecordWrite("Ошибка при добавления записи");
+}
+
+void UpdateOrRaise(TSQLRecord& record) {
+  if (!RestClientOrRaise().Update(record)) throw ERecordWrite("Ошибка при изменении записи");
+}
+
 void UpdateOrAdd(TSQLRecord& record) {
   if (record.ID != 0) {
-    if (!RestClientOrRaise().Update(record)) throw ERecordWrite("Ошибка при изменении записи");
-  } else if (RestClientOrRaise().Add(record) == 0) {
-    throw ERecordWrite("Ошибка при добавления записи");
+    UpdateOrRaise(record);
+  } else {
+    AddOrRaise(record);
   }
 }

@@ -63,7 +63,7 @@ class TSQLRecs : public TSQLPerson {
   QString OblUkusa;
   QString Comment;
   // The case shown in row Row of the case list, fetched from the server (ID 0 when the server
-  // no longer has it); raises EConvertError when the row holds no ID and ERecordWrite when
+  // no longer has it); raises EConvertError when the row holds no ID and ERecordRead when
   // the fetch got no usable answer.
   static std::unique_ptr<TSQLRecs> GetCurrent(int Row);
   const TableDef& Table() const override;

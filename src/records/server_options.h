@@ -11,8 +11,8 @@ inline const QString OptionCurrentYear = QStringLiteral("CurrentYear");
 // The version the register requires unless the server says otherwise.
 inline constexpr double DefaultServerVersion = 1.8;
 
-// Updates the option's row, or adds one. Raises ERecordWrite when the look-up or the write
-// failed (nothing is added after a failed look-up, so no second row can hide the first).
+// Updates the option's row, or adds one. Raises ERecordRead when the look-up failed (nothing is
+// added then, so no second row can hide the first) and ERecordWrite when the write failed.
 void WriteOption(const QString& Name, const QVariant& Value, int MO);
 // The stored value as text (as a Boolean when Default is one); when the option is missing,
 // or cannot be read, adds it with Default and returns Default. MO 0 finds a row of that name

@@ -30,7 +30,7 @@ void DeleteCase() {
     const std::unique_ptr<TSQLRecs> R = SelectedCase();
     // A case deleted elsewhere has nothing left to delete.
     if (R->ID != 0) RemoveCase(*R);
-  } catch (const ERecordWrite& error) {
+  } catch (const ERecordError& error) {
     // The list stays as it was.
     ShowCaseError(QString::fromUtf8(error.what()));
     return;

@@ -11,26 +11,18 @@
 #include "ui/main_window/client_app.h"
 #include "ui/main_window/main_window.h"
 
-namespace {
-
-// Adds the new case or updates the changed one; raises ERecordWrite when the server refused.
-void StoreCase(TSQLRecs& R, bool IsNew) {
-  TSQLRestClientURI& client = *Connection().RestClient;
-  if (IsNew) {
-    if (client.Add(R) == 0) throw ERecordWrite("Ошибка при добавления записи");
-  } else if (!client.Update(R)) {
-    throw ERecordWrite("Ошибка при изменении записи");
-  }
-}
-
-}  // namespace
-
 void SaveCase(bool IsNew) {
   try {
     const std::unique_ptr<TSQLRecs> R = IsNew ? std::make_unique<TSQLRecs>() : SelectedCase();
     FillCase(*frmMain->caseEdit, *R, Settings().CurrentMO);
-    StoreCase(*R, IsNew);
-  } catch (const ERecordWrite& error) {
+    // A case deleted elsewhere while its pages were open (ID 0) is not added again: its update
+    // fails.
+    if (IsNew) {
+      AddOrRaise(*R);
+    } else {
+      UpdateOrRaise(*R);
+    }
+  } catch (const ERecordError& error) {
     // A case that could not be fetched or stored keeps the pages open with what was typed, so
     // it can be saved again.
     ShowCaseError(QString::fromUtf8(error.what()));

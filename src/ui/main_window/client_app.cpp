@@ -56,7 +56,7 @@ void OpenPage(TabSheet* page, const QString& title, bool withSave) {
 void LoadSelectedCase(void (*loader)()) {
   try {
     loader();
-  } catch (const ERecordWrite& error) {
+  } catch (const ERecordError& error) {
     ClientCancelClick();
     ShowCaseError(QString::fromUtf8(error.what()));
   }

@@ -22,7 +22,7 @@ bool Written(Writes writes) {
   try {
     writes();
     return true;
-  } catch (const ERecordWrite& error) {
+  } catch (const ERecordError& error) {
     frmMessage->ShowModalForm(msgtError, QStringLiteral("Ошибка!"), QString::fromUtf8(error.what()));
     return false;
   }

@@ -16,5 +16,5 @@ std::optional<QDate> WorkMarkDay(const QDateTime& now);
 
 // Reads the clock once and sets mark 2 of the current MO for WorkMarkDay: the MO's mark of that
 // day is updated when it has one, added otherwise. False (nothing written) outside the window;
-// raises ERecordWrite when the look-up or the write failed.
+// raises ERecordRead when the look-up failed and ERecordWrite when the write did.
 bool SetWorkMark();

@@ -48,7 +48,7 @@ void WorkPage::btnMarkClick() {
   bool marked = false;
   try {
     marked = SetWorkMark();
-  } catch (const ERecordWrite& error) {
+  } catch (const ERecordError& error) {
     frmMessage->ShowModalForm(msgtError, QStringLiteral("Ошибка!"), QString::fromUtf8(error.what()));
     return;
   }

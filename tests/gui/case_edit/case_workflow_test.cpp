@@ -687,7 +687,8 @@ void CaseWorkflowTest::validation() {
 
 void CaseWorkflowTest::deletion_data() {
   QTest::addColumn<QString>("answer");  // "confirm", "close" (the window's close button), "esc"
-  QTest::addColumn<QString>("list");    // "normal", "deleted elsewhere", "sorted", "empty"
+  // "normal", "deleted elsewhere", "sorted", "empty", "refused" (a guest's, who may not delete)
+  QTest::addColumn<QString>("list");
   QTest::addColumn<bool>("requests");   // DELETE .../blob and DELETE ... sent
   QTest::addColumn<bool>("stays");      // the case is still stored and listed
   QTest::newRow("confirmed") << "confirm" << "normal" << true << false;
@@ -696,6 +697,7 @@ void CaseWorkflowTest::deletion_data() {
   QTest::newRow("deleted elsewhere") << "confirm" << "deleted elsewhere" << false << false;
   QTest::newRow("header-sorted list") << "confirm" << "sorted" << true << false;
   QTest::newRow("empty list") << "confirm" << "empty" << false << false;
+  QTest::newRow("refused") << "confirm" << "refused" << true << true;
 }
 
 void CaseWorkflowTest::deletion() {
@@ -705,10 +707,11 @@ void CaseWorkflowTest::deletion() {
   QFETCH(bool, stays);
   qint64 id = 0;
   QString fam;
-  if (list == "empty") {
-    // An MO of its own without cases, and its user.
+  if (list == "empty" || list == "refused") {
+    // An MO of its own and its user: of the users' group without cases, of the guests' group
+    // (who may read but not delete) with one case.
     fixture_.reset();
-    const QString login = QStringLiteral("ПУСТО") + UniqueSurname().right(6);
+    const QString login = QStringLiteral("ОТДЕЛЬНО") + UniqueSurname().right(6);
     {
       MainWindowFixture admin({.OpenWindow = false});
       TSQLRestClientURI& client = *Connection().RestClient;
@@ -716,15 +719,25 @@ void CaseWorkflowTest::deletion() {
       TSQLMO mo;
       mo.Name = mo.Login = login;
       mo.Actual = true;
-      QVERIFY(client.Add(mo) != 0);
+      const qint64 moId = client.Add(mo);
+      QVERIFY(moId != 0);
       TSQLAuthUser user;
       user.LogonName = user.DisplayName = login;
-      user.PasswordHashHexa = QString::fromStdString(protocol::PasswordHashHexa("EMPTY1"));
-      user.GroupRights = 3;
+      user.PasswordHashHexa = QString::fromStdString(protocol::PasswordHashHexa("OWN1"));
+      user.GroupRights = list == "empty" ? 3 : 4;
       QVERIFY(client.Add(user) != 0);
+      if (list == "refused") {
+        TSQLRecs r;
+        r.Fam = fam = UniqueSurname();
+        r.DateNapad = Day(2024, 5, 1);
+        r.MO = qint32(moId);
+        id = client.Add(r);
+        QVERIFY(id != 0);
+      }
     }
-    fixture_ = std::make_unique<MainWindowFixture>(MainWindowFixture::Options{.UserName = login, .Password = "EMPTY1"});
-    QCOMPARE(Connection().CaseListTable->RowCount(), 0);
+    fixture_ = std::make_unique<MainWindowFixture>(MainWindowFixture::Options{.UserName = login, .Password = "OWN1"});
+    if (list == "empty") QCOMPARE(Connection().CaseListTable->RowCount(), 0);
+    if (list == "refused") QVERIFY(SelectCase(id));
   } else {
     TSQLRecs r;
     r.Fam = fam = UniqueSurname();
@@ -752,6 +765,8 @@ void CaseWorkflowTest::deletion() {
   if (answer == "confirm") message.emplace(Qt::Key_Return);
   if (answer == "esc") message.emplace(Qt::Key_Escape);
   if (answer == "close") message.emplace(QStringLiteral("btnClose"));
+  std::optional<MessageAnswer> refusal;
+  if (list == "refused") refusal.emplace(Qt::Key_Escape);
   // The Delete key on the list; the message is asked once.
   Grid()->setFocus();
   QTest::keyClick(Grid(), Qt::Key_Delete);
@@ -775,6 +790,10 @@ void CaseWorkflowTest::deletion() {
     QVERIFY(!error.isEmpty());
     QCOMPARE(Connection().CaseListTable->RowCount(), 0);
     return;
+  }
+  if (list == "refused") {
+    QVERIFY2(refusal->Shows(QStringLiteral("Ошибка!")), qPrintable(refusal->Texts()));
+    QVERIFY2(refusal->Shows(QStringLiteral("Ошибка при удалении записи")), qPrintable(refusal->Texts()));
   }
   QVERIFY2(error.isEmpty(), qPrintable(error));
   QCOMPARE(Stored(id).ID != 0, stays);

@@ -266,6 +266,20 @@ void CaseListTest::failedQueryEmptiesTheGrid() {
   EditOrAddCase();
   QCOMPARE(frmMain->pcMain->ActivePage(), frmMain->tsList);
 
+  // A search typed into the empty grid sends its query, which finds a case; with no list to
+  // select it in, nothing is selected and nothing is reported.
+  {
+    RecordingTransport& recorder = RecordListQueries(ListData().User, ListData().Password);
+    ErrorCounter errors;
+    QVERIFY(CloseSearchPanel());
+    TypeInGrid(u'И');
+    QCOMPARE(Page().edtSearch->Text(), QStringLiteral("И"));
+    QCOMPARE(recorder.ListQueries().size(), size_t(1));
+    QCOMPARE(Page().dgList->Row(), 1);
+    QCOMPARE(errors.Messages(), QStringList{});
+    QTest::keyClick(Page().edtSearch, Qt::Key_Escape);
+  }
+
   Load(QStringLiteral("Все года"), 0, kAscById);
   QCOMPARE(ListIds().size(), qsizetype(7));
 }

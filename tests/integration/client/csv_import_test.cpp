@@ -156,6 +156,21 @@ TEST_F(CsvImportTest, ARefusedImportRaises) {
   EXPECT_TRUE(Rows(QStringLiteral("SELECT ID FROM MO WHERE Name LIKE :('%") + tag + QStringLiteral("'):")).empty());
 }
 
+// A key the server cannot look up (here: no such column) raises before anything is sent; taken
+// for "no such row", it would add the row a second time.
+TEST_F(CsvImportTest, AFailedKeyLookUpRaisesAndSendsNothing) {
+  const QString tag = Unique(QString());
+  const QString csv = QStringLiteral("Name;FullName;Address;Region;Login;Actual\r\nГБ НОВАЯ ") + tag +
+                      QStringLiteral(";;;;;1\r\n");
+  try {
+    ImportCSV<TSQLMO>(Admin(), WriteDataFile(ToWindows1251(csv)), false, 100, QStringLiteral("NoSuchColumn"));
+    ADD_FAILURE() << "the failed look-up passed";
+  } catch (const ERecordRead& error) {
+    EXPECT_STREQ(error.what(), RecordReadErrorText);
+  }
+  EXPECT_TRUE(Rows(QStringLiteral("SELECT ID FROM MO WHERE Name LIKE :('%") + tag + QStringLiteral("'):")).empty());
+}
+
 TEST_F(CsvImportTest, ABadValueOrAMissingFileSendsNothing) {
   const QString tag = Unique(QString());
   const QString mos = QStringLiteral("Name;FullName;Address;Region;Login;Actual\r\nГБ ХОРОШАЯ ") + tag +

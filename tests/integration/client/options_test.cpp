@@ -100,8 +100,9 @@ TEST_F(OptionsTest, AWriteWithoutAnswerRaises) {
       *Connection().RestModel,
       std::make_unique<CurlTransport>("127.0.0.1", "1", ConnectionTimeouts(0)));
   std::swap(Connection().RestClient, gone);
-  EXPECT_THROW(WriteOption(name, 5, 9004), ERecordWrite);
-  EXPECT_THROW(WriteOption(name, 5, 0), ERecordWrite);
+  // The look-up fails first.
+  EXPECT_THROW(WriteOption(name, 5, 9004), ERecordRead);
+  EXPECT_THROW(WriteOption(name, 5, 0), ERecordRead);
   EXPECT_EQ(ReadOption(name, 7, 9004), QVariant(7));
   std::swap(Connection().RestClient, gone);
   const std::vector<std::pair<QString, QString>> expected{{QStringLiteral("9004"), QStringLiteral("4")}};

@@ -3,7 +3,10 @@
 #include <map>
 #include <set>
 
+#include "platform/rest/curl_transport.h"
+#include "records/connection.h"
 #include "reports/regional_breakdowns.h"
+#include "reports/report_error.h"
 #include "reports/report_names.h"
 #include "reports/spreadsheet_helpers.h"
 #include "records/query_conditions.h"
@@ -162,6 +165,49 @@ TEST_F(RegionalBreakdownsTest, DistrictNamesAreValuesOfTheSelect) {
         name == LesnoyBor ? std::map<QString, int>{{"5", 1}, {"9", 1}, {"10", 1}, {"14", 1}}
                           : std::map<QString, int>{{"5", 1}};
     EXPECT_EQ(counts, expected) << name.toStdString();
+  }
+}
+
+// Passes every request to the server but the list query of one district (named in its
+// condition), which it answers with the server's refusal.
+class DistrictRefusingTransport : public HttpTransport {
+ public:
+  explicit DistrictRefusingTransport(std::unique_ptr<HttpTransport> inner) : inner_(std::move(inner)) {}
+  HttpResponse Request(const HttpRequest& request) override {
+    if (request.Method == HttpMethod::Get && request.Body.find(" UkusRegion = ") != std::string::npos &&
+        request.Body.find("Лесной") != std::string::npos) {
+      HttpResponse refusal;
+      refusal.Status = 400;
+      refusal.Body = R"({"errorCode":400,"errorText":"refused"})";
+      return refusal;
+    }
+    return inner_->Request(request);
+  }
+
+ private:
+  std::unique_ptr<HttpTransport> inner_;
+};
+
+// The list of districts comes, one district's select is refused: an error that names the report
+// and the district, and no file, however many districts came before it.
+TEST_F(RegionalBreakdownsTest, ARefusedDistrictSelectLeavesNoFile) {
+  const RunningServer& server = SharedServer();
+  Connection().RestClient = std::make_unique<TSQLRestClientURI>(
+      *Connection().RestModel,
+      std::make_unique<DistrictRefusingTransport>(std::make_unique<CurlTransport>(
+          server.Host(), std::to_string(server.Port()), ConnectionTimeouts(0))));
+  LogInAsUser();
+  for (int report : {12, 13}) {
+    SCOPED_TRACE(report);
+    try {
+      Build(report, MayBegin, MayEnd);
+      ADD_FAILURE() << "the refused select passed";
+    } catch (const EReportError& error) {
+      const QString text = QString::fromUtf8(error.what());
+      EXPECT_TRUE(text.contains(StatReportName(report))) << text.toStdString();
+      EXPECT_TRUE(text.contains(LesnoyBor)) << text.toStdString();
+    }
+    EXPECT_EQ(ExportedFiles(), QStringList());
   }
 }
 
