@@ -30,10 +30,13 @@ struct Command {
 };
 
 struct Batch {
+  explicit Batch(ByteBudget& budget) : Memory(budget) {}
+
   int RowsPerTransaction = 0;
   int Options = 0;
   std::string TableName;  // for the error message
   std::vector<Command> Commands;
+  JsonMemory Memory;  // of the document while it is read, then of the commands and their results
 };
 
 // A malformed batch (500, as the protocol has it) or, with status 400, a client error the
@@ -47,7 +50,7 @@ class BatchFailure : public std::runtime_error {
   int status_;
 };
 
-std::string_view Text(const rapidjson::Value& value) { return {value.GetString(), value.GetStringLength()}; }
+std::string_view Text(const ClientValue& value) { return {value.GetString(), value.GetStringLength()}; }
 
 int TableOf(std::string_view name) {
   const int index = ModelTableIndex(name);
@@ -55,7 +58,7 @@ int TableOf(std::string_view name) {
   return index;
 }
 
-Command ReadCommand(const rapidjson::Value& verbValue, const rapidjson::Value& value, int defaultTable,
+Command ReadCommand(const ClientValue& verbValue, const ClientValue& value, int defaultTable,
                     bool tableBound) {
   if (!verbValue.IsString()) throw BatchFailure("a command is no text");
   std::string_view verb = Text(verbValue);
@@ -99,11 +102,12 @@ Command ReadCommand(const rapidjson::Value& verbValue, const rapidjson::Value& v
 }
 
 void ReadBatch(std::string_view body, const Route& route, Batch& batch) {
-  rapidjson::Document document;
-  if (const JsonVerdict verdict = ReadClientJson(body, document); verdict != JsonVerdict::Parsed) {
+  ClientDocument json(batch.Memory);
+  if (const JsonVerdict verdict = ReadClientJson(body, json); verdict != JsonVerdict::Parsed) {
     throw BatchFailure(JsonVerdictText(verdict), verdict == JsonVerdict::Malformed ? 500 : 400);
   }
-  const rapidjson::Value* items = &document;
+  const ClientValue& document = json.Root();
+  const ClientValue* items = &document;
   int defaultTable = route.TableIndex;
   const bool tableBound = document.IsObject();
   if (tableBound) {
@@ -126,9 +130,14 @@ void ReadBatch(std::string_view body, const Route& route, Batch& batch) {
   };
   header("automaticTransactionPerRow", batch.RowsPerTransaction);
   header("options", batch.Options);
+  const size_t count = (array.Size() - i + 1) / 2;
+  batch.Memory.Take(count * (sizeof(Command) + sizeof(int64_t)));
+  batch.Commands.reserve(count);
   for (; i < array.Size(); i += 2) {
     if (i + 1 >= array.Size()) throw BatchFailure("a command without its value");
-    batch.Commands.push_back(ReadCommand(array[i], array[i + 1], defaultTable, tableBound));
+    Command command = ReadCommand(array[i], array[i + 1], defaultTable, tableBound);
+    batch.Memory.Take(HeldBytes(command.Fields));
+    batch.Commands.push_back(std::move(command));
   }
 }
 
@@ -240,7 +249,7 @@ void WriteStep(Database& db, const Batch& batch, const Step& step, std::chrono::
 HttpResponse RunBatch(Database& db, ServerState& state, const Session& session, const HttpRequest& request,
                       const Route& route) {
   if (request.Method != "PUT" && request.Method != "POST") throw HttpError(400, "PUT/POST only");
-  Batch batch;
+  Batch batch(state.JsonBodies);
   batch.TableName = route.TableName;
   try {
     ReadBatch(request.Body, route, batch);
@@ -258,6 +267,7 @@ HttpResponse RunBatch(Database& db, ServerState& state, const Session& session, 
   // Each step holds the write lock no longer than the time limit of SQL statements; the lock
   // is free for other writes between steps.
   std::vector<int64_t> results;
+  results.reserve(batch.Commands.size());  // counted with the commands
   const std::chrono::milliseconds limit = state.Options.SqlTimeLimit();
   const size_t stepRows = batch.RowsPerTransaction > 0 ? static_cast<size_t>(batch.RowsPerTransaction)
                                                        : std::max<size_t>(batch.Commands.size(), 1);

@@ -17,7 +17,7 @@ namespace {
 // integers, anything else as the nearest double; stops at a number out of a double's range.
 class NumberReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, NumberReader> {
  public:
-  explicit NumberReader(rapidjson::Document& document) : document_(document) {}
+  explicit NumberReader(ClientJsonDocument& document) : document_(document) {}
 
   bool OutOfRange() const { return outOfRange_; }
   bool InvalidText() const { return invalidText_; }
@@ -62,20 +62,21 @@ class NumberReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Numb
     return false;
   }
 
-  rapidjson::Document& document_;
+  ClientJsonDocument& document_;
   bool outOfRange_ = false;
   bool invalidText_ = false;
 };
 
 }  // namespace
 
-JsonVerdict ReadClientJson(std::string_view text, rapidjson::Document& document) {
+JsonVerdict ReadClientJson(std::string_view text, ClientDocument& document) {
   JsonVerdict verdict = JsonVerdict::Parsed;
-  auto parse = [&](rapidjson::Document& target) {
+  auto parse = [&](ClientJsonDocument& target) {
     rapidjson::MemoryStream stream(text.data(), text.size());
     NumberReader numbers(target);
     DepthLimitedHandler<NumberReader> limited(numbers);
-    rapidjson::Reader reader;
+    // Texts are gathered on the reader's stack before the document copies them.
+    rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, CountedJsonAllocator> reader(&document.allocator_);
     constexpr unsigned kFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag;
     const rapidjson::ParseResult result = reader.Parse<kFlags>(stream, limited);
     if (!result.IsError()) return true;
@@ -86,11 +87,11 @@ JsonVerdict ReadClientJson(std::string_view text, rapidjson::Document& document)
                                       : JsonVerdict::Malformed;
     return false;
   };
-  document.Populate(parse);
+  document.document_.Populate(parse);
   return verdict;
 }
 
-void ParseClientJson(std::string_view text, rapidjson::Document& document) {
+void ParseClientJson(std::string_view text, ClientDocument& document) {
   const JsonVerdict verdict = ReadClientJson(text, document);
   if (verdict != JsonVerdict::Parsed) throw HttpError(400, {}, JsonVerdictText(verdict));
 }

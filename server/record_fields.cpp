@@ -8,7 +8,7 @@
 #include "http_error.h"
 #include "json_text.h"
 
-SqlValue JsonToSqlValue(const rapidjson::Value& value) {
+SqlValue JsonToSqlValue(const ClientValue& value) {
   switch (value.GetType()) {
     case rapidjson::kNullType: return SqlValue::MakeNull();
     case rapidjson::kFalseType: return SqlValue::MakeInteger(0);
@@ -37,7 +37,7 @@ SqlValue JsonToSqlValue(const rapidjson::Value& value) {
   return SqlValue::MakeNull();
 }
 
-RecordFields ReadRecordFields(const rapidjson::Value& object, const TableDef& table) {
+RecordFields ReadRecordFields(const ClientValue& object, const TableDef& table) {
   if (!object.IsObject()) throw HttpError(400, {}, "the record is no JSON object");
   RecordFields fields;
   fields.Values.reserve(object.MemberCount());
@@ -66,8 +66,18 @@ RecordFields ReadRecordFields(const rapidjson::Value& object, const TableDef& ta
   return fields;
 }
 
-RecordFields ParseRecordFields(std::string_view json, const TableDef& table) {
-  rapidjson::Document document;
+RecordFields ParseRecordFields(std::string_view json, const TableDef& table, ByteBudget& budget) {
+  JsonMemory memory(budget);
+  ClientDocument document(memory);
   ParseClientJson(json, document);
-  return ReadRecordFields(document, table);
+  return ReadRecordFields(document.Root(), table);
+}
+
+size_t HeldBytes(const RecordFields& fields) {
+  size_t bytes = fields.Values.capacity() * sizeof(fields.Values[0]);
+  for (const auto& [column, value] : fields.Values) {
+    // A text beyond the string's own room is on the heap.
+    if (value.Bytes.capacity() > std::string().capacity()) bytes += value.Bytes.capacity() + 1;
+  }
+  return bytes;
 }

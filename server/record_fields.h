@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "byte_budget.h"
+#include "client_json.h"
 #include "inline_parameters.h"
 #include "records/record_schema.h"
 
@@ -25,9 +27,11 @@ struct RecordFields {
 
 // Throws HttpError 400 when `object` is no JSON object, names a column `table` lacks or names
 // one twice, or forces an ID below 1 or of kMaxForcedId or more.
-RecordFields ReadRecordFields(const rapidjson::Value& object, const TableDef& table);
-// The same from JSON text (see ParseClientJson).
-RecordFields ParseRecordFields(std::string_view json, const TableDef& table);
+RecordFields ReadRecordFields(const ClientValue& object, const TableDef& table);
+// The same from JSON text (see ParseClientJson), read within `budget`.
+RecordFields ParseRecordFields(std::string_view json, const TableDef& table, ByteBudget& budget);
+// The memory that `fields` hold outside their own object, as far as their sizes tell.
+size_t HeldBytes(const RecordFields& fields);
 
 // One JSON value as the SQL value it is stored as.
-SqlValue JsonToSqlValue(const rapidjson::Value& value);
+SqlValue JsonToSqlValue(const ClientValue& value);

@@ -34,7 +34,7 @@ void RunWrite(Database& db, ServerState& state, Work&& work) {
 HttpResponse Add(Database& db, ServerState& state, const Session& session, const HttpRequest& request,
                  const Route& route) {
   Require(session, TableRight::Create, route.TableIndex);
-  const RecordFields fields = ParseRecordFields(request.Body, ServerTable(route.TableIndex));
+  const RecordFields fields = ParseRecordFields(request.Body, ServerTable(route.TableIndex), state.JsonBodies);
   int64_t id = 0;
   RunWrite(db, state, [&] {
     RequireInScope(MOWriteScope::Of(db, session).AllowsAdd(db, route.TableIndex, fields));
@@ -59,7 +59,7 @@ HttpResponse Update(Database& db, ServerState& state, const Session& session, co
                     const Route& route) {
   Require(session, TableRight::Update, route.TableIndex);
   if (IsBlank(request.Body)) return Empty();
-  const RecordFields fields = ParseRecordFields(request.Body, ServerTable(route.TableIndex));
+  const RecordFields fields = ParseRecordFields(request.Body, ServerTable(route.TableIndex), state.JsonBodies);
   RunWrite(db, state, [&] {
     RequireInScope(MOWriteScope::Of(db, session).AllowsUpdate(db, route.TableIndex, route.Id, fields));
     UpdateRecord(db, route.TableIndex, route.Id, fields);

@@ -82,6 +82,8 @@ ServerOptions ParseServerOptions(const std::vector<std::string>& arguments,
       options.SqlMemoryMegabytes = ParseNumber(option, value(), 16, 65536);
     } else if (option == "--sessions-per-account") {
       options.SessionsPerAccount = ParseNumber(option, value(), 1, 100000);
+    } else if (option == "--json-memory") {
+      options.JsonMemoryMegabytes = ParseNumber(option, value(), 1, 65536);
     } else if (option == "--account-workers") {
       options.AccountWorkers = ParseNumber(option, value(), 1, 256);
       accountWorkersGiven = true;
@@ -150,6 +152,9 @@ std::string UsageText() {
          "  --sessions-per-account N sessions one account holds open at once; its login beyond\n"
          "                           them closes its session closest to expiry (default " +
          number(defaults.SessionsPerAccount) + ")\n"
+         "  --json-memory MB         JSON bodies being read and what is read from them, all\n"
+         "                           together; a body that would pass it is answered 503, one\n"
+         "                           that would pass it alone 413 (default " + number(defaults.JsonMemoryMegabytes) + ")\n"
          "  --help                   show this text\n"
          "\n"
          "Prints \"register-server listening on ADDRESS:PORT\" when ready; SIGTERM or SIGINT stops it.\n";

@@ -36,6 +36,7 @@ struct ServerOptions {
   int BodyBudgetMegabytes = 256;       // the bodies of the requests not answered yet
   int SqlMemoryMegabytes = 256;        // SQLite's own memory, all connections together
   int SessionsPerAccount = 64;         // open at once; a login beyond closes the one expiring first
+  int JsonMemoryMegabytes = 384;       // reading JSON bodies and what is read from them, all together
   bool ShowHelp = false;
 
   std::chrono::milliseconds LoginDelay() const { return std::chrono::milliseconds(LoginDelayMs); }
@@ -47,6 +48,7 @@ struct ServerOptions {
   size_t SqlMemoryBytes() const { return Megabytes(SqlMemoryMegabytes); }
   // What one account may hold of a budget of `bytes`: the part of the workers it may take.
   size_t AccountShareOf(size_t bytes) const { return bytes / static_cast<size_t>(Workers) * AccountWorkers; }
+  size_t JsonMemoryBytes() const { return Megabytes(JsonMemoryMegabytes); }
 
   static constexpr size_t Megabytes(int count) { return static_cast<size_t>(count) << 20; }
 };

@@ -1,6 +1,7 @@
 #pragma once
 // What all workers share: the options, the sessions, the server nonce, the write lock, the
-// list cache and the memory budget of answers, of which each account holds its share at most.
+// list cache, the memory budget of answers, of which each account holds its share at most, and
+// that of reading JSON bodies.
 
 #include <functional>
 #include <utility>
@@ -20,7 +21,8 @@ struct ServerState {
       : Options(std::move(options)),
         Sessions(static_cast<size_t>(Options.SessionsPerAccount)),
         Logins(Options.LoginDelay(), Options.LoginDelayMax(), std::move(loginClock)),
-        Answers(Options.AnswerBudgetBytes(), Options.AccountShareOf(Options.AnswerBudgetBytes())) {}
+        Answers(Options.AnswerBudgetBytes(), Options.AccountShareOf(Options.AnswerBudgetBytes())),
+        JsonBodies(Options.JsonMemoryBytes()) {}
 
   const ServerOptions Options;
   SessionStore Sessions;
@@ -29,6 +31,7 @@ struct ServerState {
   LoginThrottle Logins;
   AccountBudgets Answers;  // before the cache, whose answers give their shares back to it
   ListCache Lists;
+  ByteBudget JsonBodies;  // the memory of JSON bodies being read and of what is read from them
 };
 
 // Reported in the login answer.

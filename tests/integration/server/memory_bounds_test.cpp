@@ -4,56 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
-#include <fstream>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "peak_memory.h"
 #include "raw_connection.h"
 #include "server_test_support.h"
 
 namespace {
-
-constexpr size_t kMegabyte = size_t{1} << 20;
-
-// The peak resident memory of a process so far (VmHWM), in bytes.
-size_t PeakResidentBytes(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::stoul(line.substr(6)) * 1024;
-  }
-  ADD_FAILURE() << "no VmHWM for " << pid;
-  return 0;
-}
 
 // `rows` rows of `hexBytes` hex digits each, from nothing but the clock-free functions.
 std::string RowsOfHex(int rows, int hexBytes) {
   return "with recursive n(i) as (select 1 union all select i + 1 from n where i < " + std::to_string(rows) +
          ") select i, hex(zeroblob(" + std::to_string(hexBytes / 2) + ")) as x from n";
 }
-
-// AddressSanitizer keeps freed memory aside for a while (its quarantine), which would count as
-// the server's own: the servers of these tests start without it.
-class WithoutQuarantine {
- protected:
-  WithoutQuarantine() {
-    if (const char* options = std::getenv("ASAN_OPTIONS")) saved_ = options;
-    setenv("ASAN_OPTIONS", (saved_ ? *saved_ + ":" : std::string()).append("quarantine_size_mb=0").c_str(), 1);
-  }
-  void RestoreOptions() {
-    if (saved_) {
-      setenv("ASAN_OPTIONS", saved_->c_str(), 1);
-    } else {
-      unsetenv("ASAN_OPTIONS");
-    }
-  }
-
- private:
-  std::optional<std::string> saved_;
-};
 
 class LargeAnswers : WithoutQuarantine, public ServerTest {
  protected:

@@ -44,6 +44,7 @@ TEST(ServerOptions, TheHelpTextShowsTheDefaults) {
       {"--body-budget", std::to_string(defaults.BodyBudgetMegabytes)},
       {"--sql-memory", std::to_string(defaults.SqlMemoryMegabytes)},
       {"--sessions-per-account", std::to_string(defaults.SessionsPerAccount)},
+      {"--json-memory", std::to_string(defaults.JsonMemoryMegabytes)},
   };
   for (const auto& [option, value] : shown) {
     const size_t start = help.find("  " + option + " ");
@@ -58,7 +59,8 @@ TEST(ServerOptions, EveryOption) {
       {"--bind", "0.0.0.0", "--port=0", "--db", "/tmp/r.db", "--seed-demo", "--compact", "--workers", "3",
        "--request-timeout", "5", "--idle-timeout", "7", "--max-connections", "50", "--max-connections-per-address", "49",
        "--login-delay", "20", "--login-delay-max", "20", "--max-answer-size", "10", "--answer-budget", "30",
-       "--body-budget", "40", "--account-workers", "3", "--sql-memory", "64", "--sessions-per-account", "5"},
+       "--body-budget", "40", "--account-workers", "3", "--sql-memory", "64", "--sessions-per-account", "5",
+       "--json-memory", "70"},
       std::nullopt);
   EXPECT_EQ(options.MaxAnswerMegabytes, 10);
   EXPECT_EQ(options.AnswerBudgetMegabytes, 30);
@@ -66,6 +68,7 @@ TEST(ServerOptions, EveryOption) {
   EXPECT_EQ(options.AccountWorkers, 3);
   EXPECT_EQ(options.SqlMemoryMegabytes, 64);
   EXPECT_EQ(options.SessionsPerAccount, 5);
+  EXPECT_EQ(options.JsonMemoryMegabytes, 70);
   EXPECT_EQ(options.BindAddress, "0.0.0.0");
   EXPECT_EQ(options.Port, 0);
   EXPECT_EQ(options.DatabasePath, "/tmp/r.db");
