@@ -1,5 +1,6 @@
 #include "record_services.h"
 
+#include <memory>
 #include <utility>
 
 #include "http_error.h"
@@ -46,13 +47,22 @@ HttpResponse Add(Database& db, ServerState& state, const Session& session, const
   return response;
 }
 
-HttpResponse Get(Database& db, const Session& session, const Route& route) {
-  Require(session, TableRight::Read, route.TableIndex);
-  auto json = RecordJson(db, route.TableIndex, route.Id);
-  if (!json) throw HttpError(404);
+// An answer whose body holds its share of the answers' budget while it is sent.
+HttpResponse BudgetedAnswer(std::string body, AnswerBound& bound) {
+  auto shared = std::make_shared<SharedBody>();
+  shared->Text = std::move(body);
+  shared->Share = bound.TakeShare();
   HttpResponse response;
-  response.Body = std::move(*json);
+  response.Shared = std::move(shared);
   return response;
+}
+
+HttpResponse Get(Database& db, ServerState& state, const Session& session, const Route& route) {
+  Require(session, TableRight::Read, route.TableIndex);
+  AnswerBound bound = AnswerBoundFor(state, session);
+  auto json = RecordJson(db, route.TableIndex, route.Id, bound);
+  if (!json) throw HttpError(404);
+  return BudgetedAnswer(std::move(*json), bound);
 }
 
 HttpResponse Update(Database& db, ServerState& state, const Session& session, const HttpRequest& request,
@@ -85,18 +95,21 @@ const ColumnDef& BlobColumn(const Route& route) {
   return table.Columns[static_cast<size_t>(index)];
 }
 
-HttpResponse GetBlob(Database& db, const Session& session, const Route& route) {
+HttpResponse GetBlob(Database& db, ServerState& state, const Session& session, const Route& route) {
   Require(session, TableRight::Read, route.TableIndex);
   const ColumnDef& column = BlobColumn(route);
   Statement statement = db.Prepare("SELECT " + std::string(column.Name) + " FROM " +
                                    std::string(ServerTable(route.TableIndex).Name) + " WHERE RowID=?");
   statement.Bind(1, route.Id);
   if (!statement.Step()) throw HttpError(404);
-  HttpResponse response;
+  const auto* data = static_cast<const char*>(sqlite3_column_blob(statement.Handle(), 0));
+  const auto size = static_cast<size_t>(sqlite3_column_bytes(statement.Handle(), 0));
+  AnswerBound bound = AnswerBoundFor(state, session);
+  std::string body;
+  bound.MakeRoom(body, size);
+  if (size > 0) body.append(data, size);
+  HttpResponse response = BudgetedAnswer(std::move(body), bound);
   response.ContentType = "application/octet-stream";
-  const void* data = sqlite3_column_blob(statement.Handle(), 0);
-  response.Body.assign(static_cast<const char*>(data),
-                       static_cast<size_t>(sqlite3_column_bytes(statement.Handle(), 0)));
   return response;
 }
 
@@ -123,14 +136,14 @@ HttpResponse ServeRecord(Database& db, ServerState& state, const Session& sessio
       if (method == "POST") return Add(db, state, session, request, route);
       break;
     case Route::Kind::Record:
-      if (method == "GET") return Get(db, session, route);
+      if (method == "GET") return Get(db, state, session, route);
       if (method == "PUT") return Update(db, state, session, request, route);
       if (method == "DELETE") return Delete(db, state, session, route);
       if (method == "POST") return Add(db, state, session, request, route);
       break;
     case Route::Kind::RecordField:
       // The name only matters to GET and PUT; DELETE removes the record, POST adds one.
-      if (method == "GET") return GetBlob(db, session, route);
+      if (method == "GET") return GetBlob(db, state, session, route);
       if (method == "PUT") return PutBlob(db, state, session, request, route);
       if (method == "DELETE") return Delete(db, state, session, route);
       if (method == "POST") return Add(db, state, session, request, route);

@@ -1,7 +1,6 @@
 #include "record_store.h"
 
 #include "model_tables.h"
-#include "result_table.h"
 
 namespace {
 
@@ -79,19 +78,16 @@ void DeleteRecord(Database& db, int tableIndex, int64_t id) {
   }
 }
 
-std::optional<std::string> RecordJson(Database& db, int tableIndex, int64_t id) {
+std::optional<std::string> RecordJson(Database& db, int tableIndex, int64_t id, AnswerBound& bound) {
   const TableDef& table = ServerTable(tableIndex);
   Statement statement =
       db.Prepare("SELECT " + SimpleColumnList(table) + " FROM " + std::string(table.Name) + " WHERE RowID=?");
   statement.Bind(1, id);
   if (!statement.Step()) return std::nullopt;
-  std::string out = "{";
+  std::string out;
   for (int i = 0; i < statement.ColumnCount(); ++i) {
-    if (i > 0) out += ',';
-    out += '"';
-    out += ResultColumnName(statement, i);
-    out += "\":";
-    AppendCell(out, statement, i);
+    const std::string prefix = (i > 0 ? ",\"" : "{\"") + ResultColumnName(statement, i) + "\":";
+    AppendBoundedCell(out, statement, i, prefix, &bound);
   }
   out += '}';
   return out;

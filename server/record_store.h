@@ -8,6 +8,7 @@
 
 #include "database.h"
 #include "record_fields.h"
+#include "result_table.h"
 
 enum class InsertMode { Plain, OrIgnore, OrReplace };
 
@@ -16,5 +17,6 @@ int64_t InsertRecord(Database& db, int tableIndex, const RecordFields& fields, I
 void UpdateRecord(Database& db, int tableIndex, int64_t id, const RecordFields& fields);
 void DeleteRecord(Database& db, int tableIndex, int64_t id);
 
-// {"ID":17,<every simple column>} without a line feed; nothing when there is no such record.
-std::optional<std::string> RecordJson(Database& db, int tableIndex, int64_t id);
+// {"ID":17,<every simple column>} without a line feed, within `bound`; nothing when there is no
+// such record. The errors of `bound` pass through.
+std::optional<std::string> RecordJson(Database& db, int tableIndex, int64_t id, AnswerBound& bound);

@@ -19,7 +19,8 @@ void AppendCompactHead(std::string& out, const std::vector<std::string>& names) 
   }
 }
 
-// Appends `prefix` and the value of the column, room made for both first when `bound` is set.
+}  // namespace
+
 // Short values are measured only when their longest form does not fit.
 void AppendBoundedCell(std::string& out, const Statement& statement, int column, std::string_view prefix,
                        AnswerBound* bound) {
@@ -55,8 +56,6 @@ void AppendBoundedCell(std::string& out, const Statement& statement, int column,
       AppendCell(out, statement, column);
   }
 }
-
-}  // namespace
 
 std::string ResultColumnName(const Statement& statement, int column) {
   const char* name = sqlite3_column_name(statement.Handle(), column);

@@ -5,6 +5,7 @@
 // Both end with a line feed. A column that is the row ID (ID, id, RowID) is named "ID".
 
 #include <string>
+#include <string_view>
 
 #include "byte_budget.h"
 #include "database.h"
@@ -44,6 +45,9 @@ std::string WriteResultTable(Statement& statement, ResultLayout layout, AnswerBo
 
 // The value of one column of the current row, written by its storage class.
 void AppendCell(std::string& out, const Statement& statement, int column);
+// Appends `prefix` and the value of the column, room made for both first when `bound` is set.
+void AppendBoundedCell(std::string& out, const Statement& statement, int column, std::string_view prefix,
+                       AnswerBound* bound);
 // The bytes AppendCell writes for that value.
 size_t CellLength(const Statement& statement, int column);
 // The name of a result column as the protocol writes it.

@@ -9,6 +9,7 @@
 #include "account_budgets.h"
 #include "list_cache.h"
 #include "login_throttle.h"
+#include "result_table.h"
 #include "server_nonce.h"
 #include "server_options.h"
 #include "sessions.h"
@@ -33,6 +34,12 @@ struct ServerState {
   ListCache Lists;
   ByteBudget JsonBodies;  // the memory of JSON bodies being read and of what is read from them
 };
+
+// The bound of one answer that the server builds for a session (a list, a record, a BLOB): the
+// limit of one answer and its account's share of the budget of all answers held at once.
+inline AnswerBound AnswerBoundFor(ServerState& state, const Session& session) {
+  return AnswerBound(state.Options.MaxAnswerBytes(), state.Answers.Of(session.UserId));
+}
 
 // Reported in the login answer.
 inline constexpr const char* kServerName = "register-server";

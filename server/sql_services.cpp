@@ -76,7 +76,7 @@ HttpResponse RunListQuery(Database& db, ServerState& state, const Session& sessi
     throw HttpError(400, {}, "not a read-only query");
   }
   auto body = std::make_shared<SharedBody>();
-  AnswerBound bound(state.Options.MaxAnswerBytes(), state.Answers.Of(session.UserId));
+  AnswerBound bound = AnswerBoundFor(state, session);
   try {
     prepared.Stmt.BindAll(prepared.Parameters);
     body->Text = WriteResultTable(prepared.Stmt, layout, &bound);
