@@ -1,8 +1,8 @@
-// Requests of one ordinary account that would make the server hold memory beyond its budgets:
+// Requests of ordinary MO accounts that would make the server hold memory beyond its budgets:
 // inline parameters by the million, JSON bodies that grow many times over while they are read,
 // and single records or BLOBs asked for by many connections that never read the answer. Each
 // case runs against a server of its own with the default limits; its peak resident memory
-// stays under a gigabyte, and once the requests are over the same account is served again.
+// stays under a gigabyte, and once the requests are over the account is served again.
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,10 @@
 namespace {
 
 constexpr size_t kBodyBytes = 63 * kMegabyte;
-constexpr int kAtOnce = 4;
+// Two sessions of each of two MOs' users: each account's share of the bodies' budget holds two
+// such bodies.
+constexpr int kAccounts = 2;
+constexpr int kSessionsPerAccount = 2;
 constexpr int kUnreadConnections = 64;
 constexpr auto kPatience = std::chrono::seconds(120);
 
@@ -51,6 +54,7 @@ class RequestMemory : WithoutQuarantine, public ServerTest, public ::testing::Wi
     RestoreOptions();
     admin_ = Admin();
     mo_ = AddUser(*admin_, "ГБ1", "GB1PASS");
+    otherMo_ = AddUser(*admin_, "ГБ2", "GB2PASS");
   }
 
   using ServerTest::AddedId;
@@ -59,14 +63,21 @@ class RequestMemory : WithoutQuarantine, public ServerTest, public ::testing::Wi
   // A new session of the MO's user.
   std::unique_ptr<ProtocolTestClient> User() { return LoggedIn("ГБ1", "GB1PASS"); }
 
-  // The same request from `kAtOnce` sessions of the user at once.
-  std::vector<int> AtOnce(const std::string& method, const std::string& url, const std::string& body) {
+  // The same request from kSessionsPerAccount sessions of each of kAccounts users at once, the
+  // body made for the user's MO.
+  std::vector<int> AtOnce(const std::string& method, const std::string& url,
+                          const std::function<std::string(const std::string& mo)>& body) {
     std::vector<std::unique_ptr<ProtocolTestClient>> clients;
-    for (int i = 0; i < kAtOnce; ++i) clients.push_back(User());
-    std::vector<int> statuses(kAtOnce);
+    std::vector<std::string> bodies;
+    for (int i = 0; i < kAccounts * kSessionsPerAccount; ++i) {
+      const bool first = i % kAccounts == 0;
+      clients.push_back(first ? User() : LoggedIn("ГБ2", "GB2PASS"));
+      bodies.push_back(body(std::to_string(first ? mo_ : otherMo_)));
+    }
+    std::vector<int> statuses(clients.size());
     std::vector<std::thread> threads;
-    for (int i = 0; i < kAtOnce; ++i) {
-      threads.emplace_back([&, i] { statuses[static_cast<size_t>(i)] = clients[static_cast<size_t>(i)]->Call(method, url, body).Status; });
+    for (size_t i = 0; i < clients.size(); ++i) {
+      threads.emplace_back([&, i] { statuses[i] = clients[i]->Call(method, url, bodies[i]).Status; });
     }
     for (std::thread& thread : threads) thread.join();
     return statuses;
@@ -108,20 +119,25 @@ class RequestMemory : WithoutQuarantine, public ServerTest, public ::testing::Wi
 
   std::unique_ptr<ProtocolTestClient> admin_;
   int64_t mo_ = 0;
+  int64_t otherMo_ = 0;
   int64_t record_ = 0;
 };
 
 const MemoryCase kCases[] = {
     {"InlineParametersByTheMillion",
      [](RequestMemory& t) {
-       return t.AtOnce("GET", "root", Repeated("select count(*) as n from MO where ID in (", ":(1):,", "0)", kBodyBytes));
+       return t.AtOnce("GET", "root", [](const std::string&) {
+         return Repeated("select count(*) as n from MO where ID in (", ":(1):,", "0)", kBodyBytes);
+       });
      },
      {400},
      [](RequestMemory& t) { return t.User()->Call("GET", "root", "select count(*) as n from MO where ID in (:(1):, :(2):)"); },
      200},
     {"ARecordOfAFlatArrayOfNumbers",
      [](RequestMemory& t) {
-       return t.AtOnce("POST", "root/Recs", Repeated("{\"MO\":" + t.Mo() + ",\"Comment\":[", "1,", "1]}", kBodyBytes));
+       return t.AtOnce("POST", "root/Recs", [](const std::string& mo) {
+         return Repeated("{\"MO\":" + mo + ",\"Comment\":[", "1,", "1]}", kBodyBytes);
+       });
      },
      {413, 503},
      [](RequestMemory& t) {
@@ -130,7 +146,9 @@ const MemoryCase kCases[] = {
      201},
     {"BatchesOfAdds",
      [](RequestMemory& t) {
-       return t.AtOnce("PUT", "root/Recs/Batch", Repeated("[", "\"POST\",{\"MO\":" + t.Mo() + "},", "\"POST\",{}]", kBodyBytes));
+       return t.AtOnce("PUT", "root/Recs/Batch", [](const std::string& mo) {
+         return Repeated("[", "\"POST\",{\"MO\":" + mo + "},", "\"POST\",{}]", kBodyBytes);
+       });
      },
      {413, 503},
      [](RequestMemory& t) {
@@ -138,7 +156,10 @@ const MemoryCase kCases[] = {
      },
      200},
     {"BatchesOfDeletions",
-     [](RequestMemory& t) { return t.AtOnce("PUT", "root/Recs/Batch", Repeated("[", "\"DELETE\",1,", "\"DELETE\",1]", kBodyBytes)); },
+     [](RequestMemory& t) {
+       return t.AtOnce("PUT", "root/Recs/Batch",
+                       [](const std::string&) { return Repeated("[", "\"DELETE\",1,", "\"DELETE\",1]", kBodyBytes); });
+     },
      {413, 503},
      [](RequestMemory& t) { return t.User()->Call("PUT", "root/Recs/Batch", "[\"DELETE\",1]"); },
      200},
