@@ -140,9 +140,9 @@ std::string UsageText() {
          "  --login-delay-max MS     the longest such wait (default " + number(defaults.LoginDelayMaxMs) + ")\n"
          "  --sql-time-limit SECONDS a session's SQL statement running longer is interrupted\n"
          "                           and answered with an error (default " + number(defaults.SqlTimeLimitSeconds) + ")\n"
-         "  --max-answer-size MB     a list answer growing beyond this is answered with an error\n"
-         "                           (default " + number(defaults.MaxAnswerMegabytes) + ")\n"
-         "  --answer-budget MB       list answers held at once, all together; one that would\n"
+         "  --max-answer-size MB     an answer (a list, a record, a BLOB) growing beyond this is\n"
+         "                           answered with an error (default " + number(defaults.MaxAnswerMegabytes) + ")\n"
+         "  --answer-budget MB       answers held at once, all together; one that would\n"
          "                           pass it is answered 503 (default " + number(defaults.AnswerBudgetMegabytes) + ")\n"
          "  --body-budget MB         bodies of the requests not answered yet, all together; a\n"
          "                           body that would pass it is answered 503 (default " +

@@ -31,8 +31,8 @@ struct ServerOptions {
   int LoginDelayMs = 1000;             // after a failed login, doubled after each further one
   int LoginDelayMaxMs = 60000;
   int SqlTimeLimitSeconds = 10;        // a session's statement is interrupted after this time
-  int MaxAnswerMegabytes = 128;        // one list answer
-  int AnswerBudgetMegabytes = 512;     // the list answers held at once
+  int MaxAnswerMegabytes = 128;        // one answer: a list, a record, a BLOB
+  int AnswerBudgetMegabytes = 512;     // the answers held at once
   int BodyBudgetMegabytes = 256;       // the bodies of the requests not answered yet
   int SqlMemoryMegabytes = 256;        // SQLite's own memory, all connections together
   int SessionsPerAccount = 64;         // open at once; a login beyond closes the one expiring first
