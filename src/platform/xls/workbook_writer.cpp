@@ -80,6 +80,16 @@ class ContinuedRecordWriter {
         continue;
       }
       size_t take = std::min(room, text.size() - written);
+      // Readers decode each record's characters apart: a surrogate pair stays in one record.
+      if (!narrow && written + take < text.size() && IsHighSurrogate(text[written + take - 1]) &&
+          IsLowSurrogate(text[written + take])) {
+        --take;
+      }
+      if (take == 0) {
+        NextRecord();
+        current_.push_back(0x01);
+        continue;
+      }
       for (size_t i = 0; i < take; ++i) {
         char16_t c = text[written + i];
         if (narrow) w.U8(uint8_t(c));
