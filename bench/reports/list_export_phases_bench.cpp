@@ -115,7 +115,7 @@ Figures Measure(int exportKind, int periodKind, TDateTime begin, TDateTime end, 
   start = Clock::now();
   std::unique_ptr<xls::Workbook> workbook;
   OpenTemplate(workbook, TemplateFileName(reportName));
-  WriteListRows(*workbook->WorkSheets().Entries(1), *table, exportKind == ListExportRepeated);
+  WriteListRows(*workbook->WorkSheets().Entries(1), *table, exportKind == ListExportRepeated, reportName);
   workbook->SaveAs(QFile::encodeName(fileName).toStdString());
   figures.fillSave = Seconds(start);
   table.reset();

@@ -56,7 +56,7 @@ void FillLabReport(StatReportState& State) {
     return;
   }
   State.Row = 1;
-  SetCellValue(State.Cell(kRow, 1), State.FieldText("MOName"));
+  State.PutText(kRow, 1, State.FieldText("MOName"), QStringLiteral("название МО"));
   for (State.Row = 1; State.Row <= State.RowCount(); ++State.Row) {
     AddLabSide(State, true, "LabIFAKlesh", "LabPCRKlesh");
     AddLabSide(State, false, "LabIFAHuman", "LabPCRHuman");

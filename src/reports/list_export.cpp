@@ -63,10 +63,14 @@ std::array<int, N> FieldIndexes(const TSQLTableJSON& table, const std::array<con
   return indexes;
 }
 
+// A surname longer than this is left out of the description of its case.
+constexpr qsizetype ShownSurnameLength = 100;
+
 class ListWriter {
  public:
-  ListWriter(xls::Worksheet& sheet, const TSQLTableJSON& table)
-      : sheet_(sheet),
+  ListWriter(xls::Worksheet& sheet, const TSQLTableJSON& table, const QString& reportName)
+      : reportName_(reportName),
+        sheet_(sheet),
         cells_(sheet.Cells()),
         table_(table),
         personAndTick_(FieldIndexes(table, PersonAndTickColumns)),
@@ -74,45 +78,58 @@ class ListWriter {
         place_(FieldIndexes(table, PlaceColumns)),
         tickDiseases_(FieldIndexes(table, TickDiseaseFields)),
         personDiseases_(FieldIndexes(table, PersonDiseaseFields)),
-        personKey_(table.FieldIndex("FIOD")) {}
+        personKey_(table.FieldIndex("FIOD")),
+        biteDate_(table.FieldIndex("DateNapad")) {}
 
   void WriteRow(int row, bool withPersonKey) {
     const int sheetRow = row + 1;
     cells_.Item(sheetRow, 1).SetValue(row);
     int column = 2;
-    if (withPersonKey) WriteText(sheetRow, column++, table_.GetU(row, personKey_));
-    WriteGroup(row, sheetRow, column, PersonAndTickColumns, personAndTick_);
+    if (withPersonKey) WriteText(row, column++, table_.GetU(row, personKey_));
+    WriteGroup(row, column, PersonAndTickColumns, personAndTick_);
     if (AnyYes(row, tickDiseases_)) FillRow(sheetRow, TickDiseaseColour);
-    WriteGroup(row, sheetRow, column, PersonLabColumns, personLab_);
+    WriteGroup(row, column, PersonLabColumns, personLab_);
     if (AnyYes(row, personDiseases_)) FillRow(sheetRow, PersonDiseaseColour);
-    WriteGroup(row, sheetRow, column, PlaceColumns, place_);
+    WriteGroup(row, column, PlaceColumns, place_);
   }
 
  private:
   template <size_t N>
-  void WriteGroup(int row, int sheetRow, int& column, const std::array<ListColumn, N>& columns,
+  void WriteGroup(int row, int& column, const std::array<ListColumn, N>& columns,
                   const std::array<int, N>& indexes) {
     for (size_t i = 0; i < N; ++i) {
       const std::string_view text = table_.GetU(row, indexes[i]);
       switch (columns[i].Text) {
         case CellText::AsIs:
-          WriteText(sheetRow, column, text);
+          WriteText(row, column, text);
           break;
         case CellText::Date:
         case CellText::DateTime:
-          WriteText(sheetRow, column,
+          WriteText(row, column,
                     ConvertDateText(Utf8Text(text), columns[i].Text == CellText::DateTime).toStdString());
           break;
         case CellText::UpperCase:
-          WriteText(sheetRow, column, AppFormatSettings().Locale.toUpper(Utf8Text(text)).toStdString());
+          WriteText(row, column, AppFormatSettings().Locale.toUpper(Utf8Text(text)).toStdString());
           break;
       }
       ++column;
     }
   }
 
-  void WriteText(int sheetRow, int column, std::string_view text) {
-    if (!text.empty()) cells_.Item(sheetRow, column).SetText(std::string(text));
+  void WriteText(int row, int column, std::string_view text) {
+    if (text.empty()) return;
+    if (!FitsCell(text)) RaiseTextTooLong(reportName_, FieldOfCase(row, column));
+    cells_.Item(row + 1, column).SetText(std::string(text));
+  }
+
+  // "поле «heading» случая № row (surname, укус date)", the surname and date left out when
+  // the surname is empty or too long to show.
+  QString FieldOfCase(int row, int column) const {
+    QString what = QStringLiteral("поле «%1» случая № %2").arg(GetCellValue(cells_.Item(1, column)).toString()).arg(row);
+    const QString surname = table_.GetString(row, personAndTick_[0]).trimmed();
+    if (surname.isEmpty() || surname.size() > ShownSurnameLength) return what;
+    return what + QStringLiteral(" (%1, укус %2)")
+                      .arg(surname, ConvertDateText(table_.GetString(row, biteDate_), true));
   }
 
   template <size_t N>
@@ -127,6 +144,7 @@ class ListWriter {
     FillRange(sheet_.FGetRowColRange(sheetRow, 1, sheetRow, width), colour);
   }
 
+  const QString reportName_;
   xls::Worksheet& sheet_;
   xls::Range cells_;
   const TSQLTableJSON& table_;
@@ -136,6 +154,7 @@ class ListWriter {
   std::array<int, TickDiseaseFields.size()> tickDiseases_;
   std::array<int, PersonDiseaseFields.size()> personDiseases_;
   int personKey_;
+  int biteDate_;
 };
 
 // Persons whose key occurs in more than one case of any MO. With the bite or visit date the
@@ -152,8 +171,8 @@ QString RepeatedPersonCondition(int PeriodKind, TDateTime DateBegin, TDateTime D
 
 }  // namespace
 
-void WriteListRows(xls::Worksheet& Sheet, const TSQLTableJSON& Table, bool WithPersonKey) {
-  ListWriter writer(Sheet, Table);
+void WriteListRows(xls::Worksheet& Sheet, const TSQLTableJSON& Table, bool WithPersonKey, const QString& ReportName) {
+  ListWriter writer(Sheet, Table, ReportName);
   for (int row = 1; row <= Table.RowCount(); ++row) writer.WriteRow(row, WithPersonKey);
 }
 
@@ -189,7 +208,7 @@ void BuildListExport(int ExportKind, int PeriodKind, QString& FileName, TDateTim
   if (table->RowCount() == 0) return;
   CheckSheetRowCount(*table, reportName);
 
-  WriteListRows(sheet, *table, ExportKind == ListExportRepeated);
+  WriteListRows(sheet, *table, ExportKind == ListExportRepeated, reportName);
   // The answer is no longer needed; saving holds the workbook and its file image at once.
   table.reset();
 

@@ -18,7 +18,8 @@ QString ListExportSQL(int ExportKind, int PeriodKind, TDateTime DateBegin, TDate
 
 // Writes result row r into sheet row r + 1: its running number, the person key (with
 // WithPersonKey), the case's columns, and the fills of a disease of the tick or the person.
-void WriteListRows(xls::Worksheet& Sheet, const TSQLTableJSON& Table, bool WithPersonKey);
+// Raises EReportError, naming ReportName, the case and the field, for a text too long for a cell.
+void WriteListRows(xls::Worksheet& Sheet, const TSQLTableJSON& Table, bool WithPersonKey, const QString& ReportName);
 
 // Writes one row per listed case into the export's template and saves it in the export
 // folder. FileName is the saved workbook, or empty when no case is listed or the template

@@ -24,14 +24,17 @@ void FillPlacesReport(StatReportState& State) {
     return;
   }
   State.Row = 1;
-  SetCellValue(State.Cell(kRow, 1), State.FieldText("MOName"));
+  State.PutText(kRow, 1, State.FieldText("MOName"), QStringLiteral("название МО"));
   SetCellValue(State.Cell(kRow, 2), State.RowCount());
   for (int column = kChildrenColumn; column <= kLastPlaceColumn; ++column) SetCellValue(State.Cell(kRow, column), 0);
   for (State.Row = 1; State.Row <= State.RowCount(); ++State.Row) {
     AddNumber(State.Cell(kRow, kChildrenColumn), State.FieldInteger("Children"));
     // A case without a kind of place counts in the total only.
     const int place = State.FieldInteger("MestoUkusa");
-    if (place >= 1) AddNumber(State.Cell(kRow, place + kPlaceColumnOffset), 1);
+    if (place < 1) continue;
+    const qint64 column = qint64(place) + kPlaceColumnOffset;
+    State.CheckPlaceColumn(column, State.FieldText("MestoUkusa"));
+    AddNumber(State.Cell(kRow, int(column)), 1);
   }
   State.LastRow = kRow;
 }

@@ -1,6 +1,8 @@
 #include "reports/regional_breakdowns.h"
 
+#include <algorithm>
 #include <functional>
+#include <limits>
 #include <memory>
 
 #include "platform/rest/rest_client.h"
@@ -51,6 +53,7 @@ void FillDistricts(StatReportState& State, DistrictSelect Select, const District
   for (int district = 1; district <= State.RowCount(); ++district) {
     const int sheetRow = district + FirstDistrictRow - 1;
     const QString name = State.Table->GetString(district, districtField);
+    CheckCellText(name, State.ReportName, QStringLiteral("название района в строке %1").arg(sheetRow));
     AddText(State.Cell(sheetRow, 1), name, false);
     const std::unique_ptr<TSQLTableJSON> places =
         State.Client->ExecuteList(Select(State.Kind, State.DateBegin, State.DateEnd, name));
@@ -59,8 +62,10 @@ void FillDistricts(StatReportState& State, DistrictSelect Select, const District
                              .arg(State.ReportName, name));
     const int kindField = places->FieldIndex("MestoUkusa");
     for (int row = 1; row <= places->RowCount(); ++row) {
-      const int column = StatColumnMap(int(places->GetAsInt64(row, kindField)));
-      if (column != 0) Write(State, sheetRow, column, *places, row);
+      const qint64 column = StatColumnMap(places->GetAsInt64(row, kindField));
+      if (column == 0) continue;
+      State.CheckPlaceColumn(column, places->GetString(row, kindField));
+      Write(State, sheetRow, int(column), *places, row);
     }
   }
 }
@@ -72,7 +77,11 @@ void FillDistrictPlaces(StatReportState& State) {
   }
   FillDistricts(State, DistrictPlacesSQL,
                 [](StatReportState& state, int sheetRow, int column, const TSQLTableJSON& table, int row) {
-                  AddText(state.Cell(sheetRow, column), PlaceLine(table, row), false);
+                  const xls::Range cell = state.Cell(sheetRow, column);
+                  const QString line = PlaceLine(table, row);
+                  CheckCellText(GetCellValue(cell).toString() + line, state.ReportName,
+                                QStringLiteral("список мест района в ячейке %1").arg(GetCellName(sheetRow, column)));
+                  AddText(cell, line, false);
                 });
   const xls::Range used = State.Sheet->UsedRange();
   DrawBorders(State.Sheet->FGetRowColRange(2, 1, used.Rows().Count(), used.Columns().Count()));
@@ -97,15 +106,18 @@ void FillDistrictCounts(StatReportState& State) {
     PutRangeFunction(*State.Sheet, QStringLiteral("SUM"), row, RowTotalColumn, FirstPlaceColumn, LastPlaceColumn, true);
   AddText(State.Cell(2, RowTotalColumn), TotalText, false);
   AddText(State.Cell(lastRow + 1, 1), TotalText, false);
-  DrawBorders(State.Sheet->FGetRowColRange(1, 1, lastRow + 1, width + 1));
-  CenterRange(State.Sheet->FGetRowColRange(2, 2, lastRow + 1, width + 1), xls::kAlignCenter);
+  // One column beyond the used width, where the sheet has it.
+  const int borderWidth = std::min(width + 1, SheetColumnCount);
+  DrawBorders(State.Sheet->FGetRowColRange(1, 1, lastRow + 1, borderWidth));
+  CenterRange(State.Sheet->FGetRowColRange(2, 2, lastRow + 1, borderWidth), xls::kAlignCenter);
 }
 
 }  // namespace
 
-int StatColumnMap(int PlaceKind) {
+qint64 StatColumnMap(qint64 PlaceKind) {
   static constexpr int Columns[] = {2, 2, 3, 5, 6, 4, 8, 9, 14, 14, 13, 10, 7, 15, 15, 15};
   if (PlaceKind < 1) return 0;
+  if (PlaceKind == std::numeric_limits<qint64>::max()) return PlaceKind;
   if (PlaceKind > 16) return PlaceKind + 1;
   return Columns[PlaceKind - 1];
 }

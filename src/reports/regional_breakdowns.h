@@ -8,8 +8,9 @@
 #include "reports/stat_report.h"
 
 // The sheet column of a kind of place: kinds 1 to 16 by the breakdowns' table, a higher kind
-// its number plus one, and 0 (no column) for a case without a kind.
-int StatColumnMap(int PlaceKind);
+// its number plus one (the largest identifier stays as it is, beyond the sheet either way),
+// and 0 (no column) for a case without a kind.
+qint64 StatColumnMap(qint64 PlaceKind);
 
 // The per-district selects of reports 12 and 13 for the period and the user's MO.
 QString DistrictPlacesSQL(int Kind, TDateTime DateBegin, TDateTime DateEnd, const QString& District);

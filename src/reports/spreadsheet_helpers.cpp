@@ -7,6 +7,7 @@
 
 #include "platform/format/conversions.h"
 #include "platform/rest/utf8_text.h"
+#include "reports/report_error.h"
 
 namespace {
 
@@ -133,6 +134,21 @@ void AddText(const xls::Range& Cell, const QString& Text, bool AsFlag) {
   }
   QString current = value.typeId() == QMetaType::Double ? QString::number(value.toDouble(), 'g', 15) : value.toString();
   SetCellValue(Cell, current + Text);
+}
+
+bool FitsCell(std::string_view Text) {
+  // UTF-8 takes at least one byte for every UTF-16 unit.
+  return Text.size() <= size_t(MaxCellTextLength) || Utf8Text(Text).size() <= MaxCellTextLength;
+}
+
+void CheckCellText(const QString& Text, const QString& ReportName, const QString& What) {
+  if (Text.size() > MaxCellTextLength) RaiseTextTooLong(ReportName, What);
+}
+
+void RaiseTextTooLong(const QString& ReportName, const QString& What) {
+  throw EReportError(QStringLiteral("В отчёте \"%1\" %2 длиннее %3 знаков и не помещается в ячейку; файл не создан.")
+                         .arg(ReportName, What)
+                         .arg(MaxCellTextLength));
 }
 
 QVariant GetCellValue(const xls::Range& Cell) {

@@ -6,6 +6,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 #include "platform/xls/workbook.h"
 
@@ -48,6 +49,18 @@ void AddNumber(const xls::Range& Cell, int n);
 // As a flag: adds 1 for exactly "Д" and 0 otherwise. Otherwise an empty cell takes the text
 // and a filled one gets the text appended, stored as text as it stands.
 void AddText(const xls::Range& Cell, const QString& Text, bool AsFlag);
+
+// The columns of a sheet (A to IV).
+inline constexpr int SheetColumnCount = 256;
+// The most characters (UTF-16 units) a cell's text holds.
+inline constexpr qsizetype MaxCellTextLength = 32767;
+// Whether a UTF-8 text is no longer than a cell holds.
+bool FitsCell(std::string_view Text);
+// Raises EReportError for a text longer than a cell holds: the message names the report and
+// What (the field and the case, district or MO it belongs to) and says that no file was made.
+[[noreturn]] void RaiseTextTooLong(const QString& ReportName, const QString& What);
+// RaiseTextTooLong when Text is longer than a cell holds.
+void CheckCellText(const QString& Text, const QString& ReportName, const QString& What);
 
 // A cell's value as a variant: invalid for an empty cell, a double, a QString or a bool.
 QVariant GetCellValue(const xls::Range& Cell);

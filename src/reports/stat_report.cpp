@@ -65,6 +65,19 @@ void StatReportState::UseSheet(int Number) {
 
 xls::Range StatReportState::Cell(int Row, int Column) const { return Sheet->Cells().Item(Row, Column); }
 
+void StatReportState::PutText(int Row, int Column, const QString& Text, const QString& What) const {
+  CheckCellText(Text, ReportName, What);
+  SetCellValue(Cell(Row, Column), Text);
+}
+
+void StatReportState::CheckPlaceColumn(qint64 Column, const QString& PlaceKind) const {
+  if (Column <= SheetColumnCount) return;
+  throw EReportError(
+      QStringLiteral("В отчёте \"%1\" вид места с номером %2 не помещается на лист: у листа %3 столбцов; файл не создан.")
+          .arg(ReportName, PlaceKind)
+          .arg(SheetColumnCount));
+}
+
 QString StatReportState::FieldText(std::string_view Field) const {
   if (!Table || Row < 1 || Row > Table->RowCount()) return {};
   const int field = Table->FieldIndex(Field);

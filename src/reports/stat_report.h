@@ -51,6 +51,12 @@ struct StatReportState {
   void UseSheet(int Number);
   // Cell (Row, Column) of the current sheet, both from 1.
   xls::Range Cell(int Row, int Column) const;
+  // Stores Text in that cell as it stands; raises EReportError naming What (the field and what
+  // it belongs to) when the text is longer than a cell holds.
+  void PutText(int Row, int Column, const QString& Text, const QString& What) const;
+  // Raises EReportError naming the kind of place (its identifier as the result gives it) when
+  // Column lies beyond the sheet.
+  void CheckPlaceColumn(qint64 Column, const QString& PlaceKind) const;
 
   // The value of column Field in the current result row as text; empty when the result has
   // no such column or no such row.

@@ -26,7 +26,7 @@ void FillStocksReport(StatReportState& State) {
   State.LastRow = kRow;
   if (State.RowCount() == 0) return;
   State.Row = 1;
-  SetCellValue(State.Cell(kRow, 1), State.FieldText("MOName"));
+  State.PutText(kRow, 1, State.FieldText("MOName"), QStringLiteral("название МО"));
   PutRemedy(State, 2, "IGMO", "IGAO");
   PutRemedy(State, 5, "YOMO", "YOAO");
   PutRemedy(State, 8, "ANMO", "ANAO");
@@ -34,13 +34,13 @@ void FillStocksReport(StatReportState& State) {
 
 // Columns 1 to 7 of row 3 of the current sheet from the treatment columns with that prefix.
 void PutTreatment(StatReportState& State, const std::string& Prefix) {
-  SetCellValue(State.Cell(kRow, 1), State.FieldText("MOName"));
+  State.PutText(kRow, 1, State.FieldText("MOName"), QStringLiteral("название МО"));
   SetCellValue(State.Cell(kRow, 2), State.FieldReal(Prefix + "Plan"));
   SetCellValue(State.Cell(kRow, 3), State.FieldReal(Prefix + "Obrab"));
   SetCellValue(State.Cell(kRow, 4), State.FieldReal(Prefix + "NeOb"));
   SetCellValue(State.Cell(kRow, 5), State.FieldInteger(Prefix + "KolOb"));
   SetCellValue(State.Cell(kRow, 6), State.FieldReal(Prefix + "Summa"));
-  SetCellValue(State.Cell(kRow, 7), State.FieldText(Prefix + "Kem"));
+  State.PutText(kRow, 7, State.FieldText(Prefix + "Kem"), QStringLiteral("поле «Кем»"));
 }
 
 void FillTreatmentReport(StatReportState& State) {

@@ -34,7 +34,9 @@ void BuildWorkReport(QString& FileName, TDateTime DateBegin, TDateTime DateEnd) 
   const int mark = table->FieldIndex("Mark");
   const xls::Range cells = sheet.Cells();
   for (int row = 1; row <= table->RowCount(); ++row) {
-    cells.Item(row + 1, 1).SetText(std::string(table->GetU(row, moName)));
+    const std::string_view name = table->GetU(row, moName);
+    if (!FitsCell(name)) RaiseTextTooLong(WorkReportName, QStringLiteral("название МО в строке %1").arg(row + 1));
+    cells.Item(row + 1, 1).SetText(std::string(name));
     // An unset day leaves the cell empty rather than showing the day 0 of the calendar.
     const double day = table->GetAsDateTime(row, dateObr);
     if (day != 0) cells.Item(row + 1, 2).SetDate(day);
