@@ -10,13 +10,14 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "platform/rest/utf8_text.h"
 #include "reports/spreadsheet_helpers.h"
 
 namespace {
 
 QVariant VariantOf(const xls::CellValue& value) {
   if (const double* number = std::get_if<double>(&value)) return *number;
-  if (const std::string* text = std::get_if<std::string>(&value)) return QString::fromStdString(*text);
+  if (const std::string* text = std::get_if<std::string>(&value)) return Utf8Text(*text);
   if (const bool* flag = std::get_if<bool>(&value)) return *flag;
   return {};
 }

@@ -44,4 +44,5 @@ for sheet in book.sheets():
         'heights': {str(r + 1): info.height for r, info in sheet.rowinfo_map.items()},
         'cells': cells,
     })
-json.dump(result, sys.stdout, ensure_ascii=False)
+# Non-ASCII characters escaped: Qt's JSON reader drops a U+FEFF that begins a raw UTF-8 text.
+json.dump(result, sys.stdout)
