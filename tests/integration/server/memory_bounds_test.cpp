@@ -14,15 +14,22 @@
 
 namespace {
 
+constexpr auto kPatience = std::chrono::milliseconds(60'000);
+
 // `rows` rows of `hexBytes` hex digits each, from nothing but the clock-free functions.
 std::string RowsOfHex(int rows, int hexBytes) {
   return "with recursive n(i) as (select 1 union all select i + 1 from n where i < " + std::to_string(rows) +
          ") select i, hex(zeroblob(" + std::to_string(hexBytes / 2) + ")) as x from n";
 }
 
+// The answer limits must act before the time limit, however slow the machine: statements may
+// run for as long as the time limit allows at most.
 class LargeAnswers : WithoutQuarantine, public ServerTest {
  protected:
-  LargeAnswers() : ServerTest(RunningServer::Options{"test-admin-password", {"--seed-demo"}}) { RestoreOptions(); }
+  LargeAnswers()
+      : ServerTest(RunningServer::Options{"test-admin-password", {"--seed-demo", "--sql-time-limit", "3600"}}) {
+    RestoreOptions();
+  }
 };
 
 TEST_F(LargeAnswers, EndInAnErrorAndEightAtOnceStayUnderAGigabyte) {
@@ -68,8 +75,8 @@ TEST_F(LargeAnswers, EndInAnErrorAndEightAtOnceStayUnderAGigabyte) {
                        NewClient()->Send("GET", "root/Timestamp").Status == 200;
   }
   for (std::thread& thread : heavy) thread.join();
-  // Too large, beyond the budget, or, on a slow machine, past the time limit first.
-  for (const int status : statuses) EXPECT_TRUE(status == 400 || status == 503 || status == 408) << status;
+  // Too large, or beyond the budget.
+  for (const int status : statuses) EXPECT_TRUE(status == 400 || status == 503) << status;
   EXPECT_GT(servedMeanwhile, 0);
   EXPECT_LT(PeakResidentBytes(server_.Pid()), 1024 * kMegabyte);
   EXPECT_EQ(admin->Call("GET", "root", RowsOfHex(30, 1'000'000)).Status, 200) << "the budget is whole again";
@@ -103,7 +110,7 @@ TEST_F(UnfinishedBodies, NeedASignatureAndStayWithinTheBudget) {
                std::string(kMegabyte, ' ') + "\r\n");
   unsigned_.push_back(std::move(chunked));
   for (RawConnection& connection : unsigned_) {
-    const std::string answer = connection.ReadUntilClosed(std::chrono::seconds(10));
+    const std::string answer = connection.ReadUntilClosed(kPatience);
     EXPECT_EQ(answer.rfind("HTTP/1.1 403 Forbidden\r\n", 0), 0u) << answer.substr(0, 200);
     EXPECT_NE(answer.find("Authentication Failed"), std::string::npos) << answer.substr(0, 200);
   }
@@ -111,19 +118,23 @@ TEST_F(UnfinishedBodies, NeedASignatureAndStayWithinTheBudget) {
   // Signed: bodies take the account's share of the budget of 128 MB, 64 MB, as they arrive; the
   // bytes beyond it are answered 503.
   std::vector<RawConnection> held;
-  for (int i = 0; i < 2; ++i) held.push_back(StartBody("127.0.0.3", admin->Sign("root/Batch"), 48 * kMegabyte, 16 * kMegabyte));
+  for (int i = 0; i < 2; ++i) held.push_back(StartBody("127.0.0.3", admin->Sign("root/Batch"), 40 * kMegabyte, 16 * kMegabyte));
   RawConnection beyond = StartBody("127.0.0.3", admin->Sign("root/Batch"), 48 * kMegabyte, 40 * kMegabyte);
-  const std::string refused = beyond.ReadUntilClosed(std::chrono::seconds(10));
+  const std::string refused = beyond.ReadUntilClosed(kPatience);
   EXPECT_EQ(refused.rfind("HTTP/1.1 503 Service Unavailable\r\n", 0), 0u) << refused.substr(0, 200);
-  for (RawConnection& connection : held) EXPECT_EQ(connection.ReadSome(std::chrono::milliseconds(200)), "") << "still read";
 
   // Small bodies stay outside the budget: lists and adds go on.
   EXPECT_EQ(admin->Call("GET", "root", "select count(*) as n from MO").Status, 200);
   EXPECT_EQ(admin->Call("POST", "root/MestoUkusa", "{\"Name\":\"meanwhile\"}").Status, 201);
   EXPECT_LT(PeakResidentBytes(server_.Pid()), peakBefore + 96 * kMegabyte) << "the refused bodies were not held";
 
-  held.clear();
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // The held bodies were still being read: once whole, each is answered by the batch service
+  // (blanks are no JSON: 500), which gives its share back before it answers.
+  for (RawConnection& connection : held) {
+    ASSERT_TRUE(connection.Send(std::string(24 * kMegabyte, ' ')));
+    const std::string answer = connection.ReadStatusLine(kPatience);
+    EXPECT_EQ(answer.rfind("HTTP/1.1 500 ", 0), 0u) << answer.substr(0, 200);
+  }
   const std::string batch = "[\"POST@MestoUkusa\",{\"Name\":\"" + std::string(40 * kMegabyte, 'a') + "\"}]";
   EXPECT_EQ(admin->Call("PUT", "root/Batch", batch).Status, 200) << "the budget is whole again";
   const auto stored = admin->Call("GET", "root", "select count(*) as n from MestoUkusa where Name = 'meanwhile' or length(Name) > 1000");

@@ -73,3 +73,12 @@ std::string RawConnection::ReadSome(std::chrono::milliseconds limit) {
   if (n > 0) received.assign(buffer, static_cast<size_t>(n));
   return received;
 }
+
+std::string RawConnection::ReadStatusLine(std::chrono::milliseconds limit) {
+  std::string received;
+  const auto end = Clock::now() + limit;
+  while (received.find("\r\n") == std::string::npos && Clock::now() < end) {
+    received += ReadSome(std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()));
+  }
+  return received;
+}

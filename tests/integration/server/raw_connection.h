@@ -28,6 +28,8 @@ class RawConnection {
   }
   // What arrives within `limit`, without waiting for the connection to close.
   std::string ReadSome(std::chrono::milliseconds limit);
+  // What arrives until it holds a whole status line, waiting at most `limit` in all.
+  std::string ReadStatusLine(std::chrono::milliseconds limit);
 
  private:
   int fd_;

@@ -26,7 +26,7 @@ constexpr size_t kBodyBytes = 63 * kMegabyte;
 constexpr int kAccounts = 2;
 constexpr int kSessionsPerAccount = 2;
 constexpr int kUnreadConnections = 64;
-constexpr auto kPatience = std::chrono::seconds(120);
+constexpr auto kPatience = std::chrono::milliseconds(120'000);
 
 // `head`, then `item` repeated until the text is about `bytes` long, then `tail`.
 std::string Repeated(const std::string& head, const std::string& item, const std::string& tail, size_t bytes) {
@@ -93,11 +93,7 @@ class RequestMemory : WithoutQuarantine, public ServerTest, public ::testing::Wi
     }
     std::vector<int> statuses;
     for (RawConnection& connection : connections) {
-      std::string head;
-      const auto end = std::chrono::steady_clock::now() + kPatience;
-      while (head.find("\r\n") == std::string::npos && std::chrono::steady_clock::now() < end) {
-        head += connection.ReadSome(std::chrono::duration_cast<std::chrono::milliseconds>(kPatience));
-      }
+      const std::string head = connection.ReadStatusLine(kPatience);
       statuses.push_back(head.starts_with("HTTP/1.1 ") ? std::stoi(head.substr(9, 3)) : 0);
     }
     return statuses;
