@@ -18,6 +18,7 @@
 #include "platform/widgets/fonts.h"
 #include "platform/widgets/page_control.h"
 #include "platform/widgets/speed_button.h"
+#include "records/app_constants.h"
 #include "records/connection.h"
 #include "screenshots.h"
 #include "text_ink.h"
@@ -110,7 +111,7 @@ void FrameDrawingTest::fonts() {
 void FrameDrawingTest::titleOnce() {
   MainWindowFixture fixture;
   const QString year = frmMain->settingsPage->cbbCurrentYear->currentText();
-  const QString title = QStringLiteral("Орвиста") + QStringLiteral(" v") + QStringLiteral("1.97") +
+  const QString title = QStringLiteral("Орвиста") + QStringLiteral(" v") + AppVersionText +
                         QStringLiteral(", ") + year + (year == QStringLiteral("Все года") ? QString() : QStringLiteral(" год"));
   QCOMPARE(frmMain->windowTitle(), title);
   QCOMPARE(QGuiApplication::applicationDisplayName(), title);

@@ -163,7 +163,7 @@ void MainWindowTest::commands() {
   QFETCH(bool, saveShown);
   MainWindowFixture fixture;
   const QString appTitle = frmMain->lblInfo->text();
-  QVERIFY(appTitle.startsWith(QStringLiteral("Орвиста v1.97, ")));
+  QVERIFY(appTitle.startsWith(QStringLiteral("Орвиста v") + AppVersionText + QStringLiteral(", ")));
 
   // The deletion asks first: Esc answers no.
   MessageAnswerer answerer;
@@ -322,12 +322,13 @@ void MainWindowTest::titleAndYear_data() {
   QTest::addColumn<QString>("option");
   QTest::addColumn<int>("index");
   QTest::addColumn<QString>("title");
-  QTest::newRow("all years") << "0" << 0 << "Орвиста v1.97, Все года";
-  QTest::newRow("2024") << "10" << 10 << "Орвиста v1.97, 2024 год";
-  QTest::newRow("2015") << "1" << 1 << "Орвиста v1.97, 2015 год";
-  QTest::newRow("no number") << "abc" << 0 << "Орвиста v1.97, Все года";
-  QTest::newRow("beyond the list") << "100" << 0 << "Орвиста v1.97, Все года";
-  QTest::newRow("negative") << "-1" << 0 << "Орвиста v1.97, Все года";
+  const QString program = QStringLiteral("Орвиста v") + AppVersionText + QStringLiteral(", ");
+  QTest::newRow("all years") << "0" << 0 << program + "Все года";
+  QTest::newRow("2024") << "10" << 10 << program + "2024 год";
+  QTest::newRow("2015") << "1" << 1 << program + "2015 год";
+  QTest::newRow("no number") << "abc" << 0 << program + "Все года";
+  QTest::newRow("beyond the list") << "100" << 0 << program + "Все года";
+  QTest::newRow("negative") << "-1" << 0 << program + "Все года";
 }
 
 // The title follows the MO's reporting year; an unchanged year changes no caption.
@@ -423,7 +424,7 @@ void MainWindowTest::yearListFollowsTheClock() {
   QTest::mouseClick(frmMain->btnSave, Qt::LeftButton);
   const int last = int(items.size()) - 1;
   QCOMPARE(ReadMOOption(OptionCurrentYear, -1).toString(), QString::number(last));
-  QCOMPARE(frmMain->lblInfo->text(), QStringLiteral("Орвиста v1.97, %1 год").arg(clockYear));
+  QCOMPARE(frmMain->lblInfo->text(), QStringLiteral("Орвиста v%1, %2 год").arg(AppVersionText).arg(clockYear));
   QTest::mouseClick(frmMain->btnSetting, Qt::LeftButton);
   QCOMPARE(years->ItemIndex(), last);
   QCOMPARE(years->currentText(), QString::number(clockYear));

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "main_window_fixture.h"
+#include "records/app_constants.h"
 #include "records/config_file.h"
 #include "platform/rest/protocol/authentication.h"
 #include "records/connection.h"
@@ -151,11 +152,13 @@ void StartupTest::waysOfEnding_data() {
   const QString failed = QStringLiteral("ended 1");
   QTest::newRow("closed port") << "closed" << "" << "" << "esc"
                                << QStringList{"face tsError|Ошибка!|" + kNoResponse, failed} << 0;
-  QTest::newRow("version 1.98") << "version" << "1.98" << "" << "esc"
-                                << QStringList{"face tsError|Внимание|" + kOutdated + "1.98", failed} << 0;
+  const QString newer = QString::number(AppVersion + 0.01, 'f', 2);
+  QTest::newRow("a newer version") << "version" << newer << "" << "esc"
+                                   << QStringList{"face tsError|Внимание|" + kOutdated + newer, failed} << 0;
   QTest::newRow("version abc") << "version" << "abc" << "" << "esc"
                                << QStringList{"face tsError|Внимание|" + kOutdated + "abc", failed} << 0;
-  QTest::newRow("version 1.97") << "version" << "1.97" << "" << "esc" << QStringList{login, ended} << 0;
+  QTest::newRow("the client's own version") << "version" << AppVersionText << "" << "esc" << QStringList{login, ended}
+                                            << 0;
   for (const char* locale : {"ru_RU.UTF-8", "C"}) {
     for (const char* version : {"1.8", "1,8"}) {
       QTest::addRow("version %s under %s", version, locale)

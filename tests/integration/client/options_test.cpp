@@ -56,13 +56,13 @@ TEST_F(OptionsTest, TheVersionCheck) {
     bool outdated;
   };
   const std::vector<Case> cases{
-      {"the client's own version", 1.97, u',', false},
+      {"the client's own version", AppVersionText.toDouble(), u',', false},
       {"an older one", 1.8, u',', false},
-      {"a newer one", 1.98, u',', true},
+      {"a newer one", AppVersion + 0.01, u',', true},
       {"a whole number", 2, u',', true},
       {"not a number", QStringLiteral("1.x"), u',', true},
       {"written with the other decimal separator", 1.5, u'.', false},
-      {"a newer one with the other separator", 1.98, u'.', true},
+      {"a newer one with the other separator", AppVersion + 0.01, u'.', true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -4,6 +4,7 @@
 
 #include "platform/format/conversions.h"
 #include "platform/format/date_codec.h"
+#include "records/app_constants.h"
 #include "records/display_texts.h"
 
 namespace {
@@ -91,7 +92,8 @@ TEST(DisplayTexts, FloatTexts) {
   for (const Case& c : cases) {
     EXPECT_EQ(GetFloatText(c.precision, c.value), QString::fromLatin1(c.expected)) << c.precision << " " << c.value;
   }
-  EXPECT_EQ(GetVersionText(1.97f), QStringLiteral(" v1.97"));
+  // The program's version is written as the build names it.
+  EXPECT_EQ(GetVersionText(AppVersion), QStringLiteral(" v") + AppVersionText);
 }
 
 }  // namespace
