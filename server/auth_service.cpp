@@ -6,8 +6,8 @@
 #include "http_error.h"
 #include "json_text.h"
 #include "platform/rest/protocol/authentication.h"
+#include "positive_id.h"
 #include "utc_clock.h"
-#include "whole_number.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "http_error.h"
 #include "platform/rest/protocol/json_depth.h"
+#include "platform/rest/protocol/whole_number.h"
 #include "utf8_text.h"
-#include "whole_number.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "http_error.h"
 #include "model_tables.h"
+#include "positive_id.h"
 #include "records/record_schema.h"
-#include "whole_number.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "whole_number.h"
+#include "platform/rest/protocol/whole_number.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
 #include "platform/rest/json_values.h"
 
-#include <charconv>
 #include <limits>
+
+#include "platform/rest/protocol/whole_number.h"
 
 namespace {
 
@@ -9,11 +10,7 @@ namespace {
 template <typename Number>
 std::optional<Number> ParseWhole(std::string_view text) {
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  if (text.empty()) return std::nullopt;
-  Number value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
+  return WholeNumber<Number>(text);
 }
 
 }  // namespace
