@@ -3,12 +3,15 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QPainter>
+#include <QPixmap>
 #include <QScreen>
 #include <QWidget>
 #include <memory>
 #include <vector>
 
 #include "platform/widgets/background.h"
+#include "platform/widgets/desktop_compositing.h"
 #include "utility/animations.h"
 
 namespace {
@@ -21,14 +24,31 @@ using OverlayList = std::vector<std::unique_ptr<QWidget>>;
 // while the application object exists.
 OverlayList* GrayOutForms = nullptr;
 
+// The screen as it shows now, dimmed as black of the overlay's opacity over it would dim it;
+// a null picture when the screen cannot be read.
+QPixmap DimmedScreen(QScreen* screen) {
+  QPixmap picture = screen->grabWindow(0);
+  if (picture.isNull()) return picture;
+  QPainter painter(&picture);
+  painter.fillRect(QRect(QPoint(0, 0), picture.deviceIndependentSize().toSize()), QColor(0, 0, 0, kGrayOutAlpha));
+  return picture;
+}
+
 std::unique_ptr<QWidget> CreateOverlay(QScreen* screen) {
   auto overlay = std::make_unique<QWidget>(
       nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
   overlay->setObjectName(QStringLiteral("GrayOutForm"));
   overlay->setAttribute(Qt::WA_ShowWithoutActivating);
   overlay->setAttribute(Qt::WA_QuitOnClose, false);
-  SetAlphaBlendValue(overlay.get(), kGrayOutAlpha);
-  FillBackground(overlay.get(), Qt::black);
+  // A desktop that does not composite draws the window opaque whatever its opacity: it then
+  // shows a dimmed picture of the screen, which hides nothing.
+  const QPixmap dimmed = DesktopComposites() ? QPixmap() : DimmedScreen(screen);
+  if (dimmed.isNull()) {
+    SetAlphaBlendValue(overlay.get(), kGrayOutAlpha);
+    FillBackground(overlay.get(), Qt::black);
+  } else {
+    FillBackground(overlay.get(), dimmed);
+  }
   overlay->setEnabled(false);
   overlay->setScreen(screen);
   overlay->setGeometry(screen->geometry());

@@ -5,7 +5,8 @@
 class QWidget;
 
 // One black, 64/255-opaque, disabled, frameless window over the whole of every screen; nothing
-// when the overlay is already shown.
+// when the overlay is already shown. Where the desktop does not composite, each window is opaque
+// and shows its screen as it was, dimmed as the translucent black would dim it.
 void ShowGrayOut();
 // Removes the overlay windows, if any.
 void HideGrayOut();

@@ -1,6 +1,6 @@
 #pragma once
 // The PNG images built into the program, looked up by name without regard to case:
-// "sort_up", "sort_down", "sort_none" and "menu_tr".
+// "sort_up", "sort_down", "sort_none", "menu_tr" and "sort_button".
 
 #include <QImage>
 #include <QIODevice>

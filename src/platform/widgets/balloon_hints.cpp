@@ -3,11 +3,14 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QBitmap>
 #include <QCursor>
 #include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
+
+#include "platform/widgets/desktop_compositing.h"
 
 namespace {
 
@@ -24,6 +27,7 @@ BalloonWindow::BalloonWindow(const QFont& font, QWidget* parent)
   setObjectName(QStringLiteral("bhMainBalloon"));
   setAttribute(Qt::WA_ShowWithoutActivating);
   setAttribute(Qt::WA_TransparentForMouseEvents);
+  setAttribute(Qt::WA_TranslucentBackground);
   setFont(font);
 }
 
@@ -42,8 +46,14 @@ void BalloonWindow::ShowAt(const QPoint& tip, const QString& text) {
   const int top = stemDown_ ? tip.y() - windowSize.height() : tip.y();
   body_ = QRect(QPoint(0, stemDown_ ? 0 : StemHeight), bodySize);
   setGeometry(left, top, windowSize.width(), windowSize.height());
-  // Without a compositor only the window's shape can show what lies around the balloon.
-  setMask(QRegion(Outline().toFillPolygon().toPolygon()).united(QRegion(body_.adjusted(kRadius, 0, -kRadius, 0))));
+  picture_ = Picture();
+  if (DesktopComposites()) {
+    clearMask();
+  } else {
+    // Without a compositor only the window's shape shows what lies around the balloon: it is
+    // the picture's every painted pixel, the whole outline included.
+    setMask(QBitmap::fromImage(picture_.createAlphaMask()));
+  }
   show();
   raise();
   update();
@@ -70,14 +80,24 @@ QPainterPath BalloonWindow::Outline() const {
   return body.united(stem);
 }
 
-void BalloonWindow::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
+QImage BalloonWindow::Picture() const {
+  QImage picture(size(), QImage::Format_ARGB32_Premultiplied);
+  picture.fill(Qt::transparent);
+  QPainter painter(&picture);
+  // Smooth edges need the desktop to blend them; a shaped window keeps only whole pixels.
+  painter.setRenderHint(QPainter::Antialiasing, DesktopComposites());
+  painter.setFont(font());
   painter.setPen(kFrameColor);
   painter.setBrush(kFillColor);
   painter.drawPath(Outline());
-  painter.setPen(QColor(0, 0, 0));
   painter.drawText(body_.adjusted(Padding, Padding, -Padding, -Padding), Qt::TextWordWrap, text_);
+  return picture;
+}
+
+void BalloonWindow::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  painter.drawImage(0, 0, picture_);
 }
 
 BalloonHints::BalloonHints(QWidget* form, int pauseMs, const QFont& font)

@@ -3,9 +3,11 @@
 // whose stem points at the mouse, once the mouse has rested on the control for the pause. The
 // balloon hides when the mouse leaves the control, at a click, a key or a wheel turn, when the
 // form is hidden or deactivated, and after HidePause. Controls without a hint of their own keep
-// their own hint handling (a grid's cell hints).
+// their own hint handling (a grid's cell hints). Where the desktop composites, the balloon is a
+// translucent window with smooth edges; elsewhere a window shaped to its painted pixels.
 
 #include <QFont>
+#include <QImage>
 #include <QObject>
 #include <QPainterPath>
 #include <QPointer>
@@ -34,7 +36,10 @@ class BalloonWindow : public QWidget {
 
  private:
   QPainterPath Outline() const;
+  // The balloon with its text on a transparent ground, the size of the window.
+  QImage Picture() const;
 
+  QImage picture_;
   QString text_;
   QPoint tip_;
   QRect body_;

@@ -3,9 +3,11 @@
 #include <QCalendarWidget>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLocale>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "platform/format/clock.h"
 
@@ -16,6 +18,14 @@ CalendarPopup::CalendarPopup(QWidget* parent) : QFrame(parent, Qt::Popup) {
   calendar_->setObjectName(QStringLiteral("Calendar"));
   calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
   calendar_->setGridVisible(true);
+  // Russian month and day names, whatever the machine's locale; weeks start on Monday.
+  const QLocale russian(QLocale::Russian, QLocale::Russia);
+  calendar_->setLocale(russian);
+  calendar_->setFirstDayOfWeek(russian.firstDayOfWeek());
+  for (const auto& [name, hint] : {std::pair{"qt_calendar_prevmonth", "Предыдущий месяц"},
+                                   std::pair{"qt_calendar_nextmonth", "Следующий месяц"}}) {
+    if (auto* button = calendar_->findChild<QWidget*>(QLatin1String(name))) button->setToolTip(QString::fromUtf8(hint));
+  }
 
   auto* today = new QPushButton(QStringLiteral("Сегодня"), this);
   today->setObjectName(QStringLiteral("btnToday"));
@@ -49,9 +59,7 @@ CalendarPopup::CalendarPopup(QWidget* parent) : QFrame(parent, Qt::Popup) {
   });
 }
 
-void CalendarPopup::ShowBelow(QWidget* anchor, const QDate& selected, const QLocale& locale) {
-  calendar_->setLocale(locale);
-  calendar_->setFirstDayOfWeek(locale.firstDayOfWeek());
+void CalendarPopup::ShowBelow(QWidget* anchor, const QDate& selected) {
   calendar_->setSelectedDate(selected.isValid() ? selected : Now().date());
   adjustSize();
   QPoint position = anchor->mapToGlobal(QPoint(0, anchor->height()));

@@ -1,5 +1,6 @@
 #pragma once
-// The drop-down calendar of a date edit, with the buttons "Сегодня" and "Очистить".
+// The drop-down calendar of a date edit, with the buttons "Сегодня" and "Очистить"; it speaks
+// Russian on every machine.
 
 #include <QDate>
 #include <QFrame>
@@ -12,9 +13,8 @@ class CalendarPopup : public QFrame {
  public:
   explicit CalendarPopup(QWidget* parent = nullptr);
 
-  // Shows the popup below the given widget with the given day selected (today when invalid),
-  // month and day names in the given locale.
-  void ShowBelow(QWidget* anchor, const QDate& selected, const QLocale& locale);
+  // Shows the popup below the given widget with the given day selected (today when invalid).
+  void ShowBelow(QWidget* anchor, const QDate& selected);
 
  signals:
   void DateChosen(const QDate& date);

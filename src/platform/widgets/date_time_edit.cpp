@@ -161,7 +161,7 @@ void DateTimeEdit::ShowCalendar() {
     const DateTimeParts parts = DecodeDateTime(value);
     selected = QDate(parts.Year, parts.Month, parts.Day);
   }
-  calendar_->ShowBelow(this, selected, AppFormatSettings().Locale);
+  calendar_->ShowBelow(this, selected);
 }
 
 void DateTimeEdit::paintEvent(QPaintEvent* event) {

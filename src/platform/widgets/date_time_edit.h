@@ -3,7 +3,7 @@
 // time of day); in date mode it shows the day and drops down a calendar, in time mode it shows
 // hours and minutes. An empty edit reads 0. Typed text is read when the value is asked for or the
 // edit is left: dates dotted or as 8 or 6 digits, with the two-digit-year window of the
-// program's format settings.
+// program's format settings; times as h:mm or as 4 or 3 digits.
 
 #include <QLineEdit>
 

@@ -71,7 +71,19 @@ QString FormatTimeText(double value, const FormatSettings& settings) {
 }
 
 bool TryParseTimeText(const QString& text, const FormatSettings& settings, double& time) {
-  const QStringList fields = text.trimmed().split(settings.TimeSeparator);
+  const QString trimmed = text.trimmed();
+  // Four digits as hhnn, three as hnn.
+  if ((trimmed.size() == 4 || trimmed.size() == 3) && IsDigitsOnly(trimmed)) {
+    const qsizetype hourDigits = trimmed.size() - 2;
+    int hour = 0;
+    int minute = 0;
+    if (!ParseTimeNumber(trimmed.left(hourDigits), 24, hour) || !ParseTimeNumber(trimmed.mid(hourDigits), 60, minute)) {
+      return false;
+    }
+    time = EncodeDateTime({1899, 12, 30, hour, minute, 0, 0});
+    return true;
+  }
+  const QStringList fields = trimmed.split(settings.TimeSeparator);
   if (fields.size() < 2 || fields.size() > 3) return false;
   int hour = 0;
   int minute = 0;

@@ -14,6 +14,7 @@ QString FormatDateText(double value, const FormatSettings& settings);
 bool TryParseDateText(const QString& text, const FormatSettings& settings, double& value);
 // The time of day of the value as hours and minutes ("09:05").
 QString FormatTimeText(double value, const FormatSettings& settings);
-// "h:mm" or "h:mm:ss" with the settings' time separator, surrounding blanks allowed; the time
-// of day as the fraction of a day.
+// "h:mm" or "h:mm:ss" with the settings' time separator, or hours and minutes written without
+// a separator as 4 digits (hhnn) or 3 (hnn); surrounding blanks allowed. The time of day as the
+// fraction of a day.
 bool TryParseTimeText(const QString& text, const FormatSettings& settings, double& time);

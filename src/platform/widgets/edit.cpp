@@ -6,10 +6,13 @@
 namespace {
 
 // The characters a keyboard types: the window system's key-press text, without the Delete key,
-// which edits the text instead of typing a character.
+// which edits the text instead of typing a character, and without the control characters of
+// Ctrl shortcuts (Ctrl+A selects all, Ctrl+C copies); Backspace and Enter count as typed.
 bool TypesCharacter(const QKeyEvent* event) {
   const QString text = event->text();
-  return text.size() == 1 && event->key() != Qt::Key_Delete && text[0] != QChar(0x7F);
+  if (text.size() != 1 || event->key() == Qt::Key_Delete || text[0] == QChar(0x7F)) return false;
+  const char16_t c = text[0].unicode();
+  return c >= 0x20 || c == 0x08 || c == 0x0D;
 }
 
 // Runs a key-press filter on a key event. True when the key was dropped; otherwise `replaced`

@@ -12,8 +12,9 @@ class Edit : public QLineEdit, public FramedControl {
   Q_OBJECT
 
  public:
-  // Sees every typed character before the edit does; setting it to code 0 drops the key,
-  // another character is inserted instead of the typed one.
+  // Sees every typed character before the edit does (Backspace and Enter included, the
+  // shortcuts' control characters not); setting it to code 0 drops the key, another character
+  // is inserted instead of the typed one.
   using KeyPressFilter = std::function<void(QChar& key)>;
 
   explicit Edit(QWidget* parent = nullptr);

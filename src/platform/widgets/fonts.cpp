@@ -1,12 +1,13 @@
 #include "platform/widgets/fonts.h"
 
-#include <QDir>
 #include <QFontDatabase>
 
 namespace {
 
-// Where the Debian package fonts-wine keeps Tahoma.
-constexpr char kTahomaFolder[] = "/usr/share/wine/fonts";
+// Where the Debian package fonts-wine keeps Tahoma. Only its regular face is taken: the
+// package's bold face is drawn thin and letter-spaced, while the regular face emboldened by the
+// font engine looks as a bold Tahoma should.
+constexpr char kTahomaFile[] = "/usr/share/wine/fonts/tahoma.ttf";
 
 // The stand-ins, closest first: Myriad Pro is a narrow humanist face like Tahoma; Verdana and
 // DejaVu Sans share their wide letters and tall lower case.
@@ -21,10 +22,7 @@ constexpr Substitute kSubstitutes[] = {
 
 void AddTahoma() {
   if (QFontDatabase::hasFamily(QStringLiteral("Tahoma"))) return;
-  const QDir folder(QString::fromLatin1(kTahomaFolder));
-  for (const QString& file : folder.entryList({QStringLiteral("tahoma*.ttf")}, QDir::Files)) {
-    QFontDatabase::addApplicationFont(folder.filePath(file));
-  }
+  QFontDatabase::addApplicationFont(QString::fromLatin1(kTahomaFile));
 }
 
 }  // namespace

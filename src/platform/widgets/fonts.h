@@ -1,7 +1,8 @@
 #pragma once
 // The faces the windows are drawn with. The windows name Tahoma, Verdana and Myriad Pro; Tahoma
-// comes from its Debian package's own folder, which fontconfig does not search, and the other two
-// stand for the closest installed face unless the machine has them.
+// comes from its Debian package's own folder, which fontconfig does not search (its bold is the
+// regular face emboldened), and the other two stand for the closest installed face unless the
+// machine has them.
 
 #include <QFont>
 #include <QString>

@@ -4,7 +4,9 @@
 
 namespace {
 constexpr int kGlyphSpacing = 6;
-}
+const QColor kDisabledHighlight(255, 255, 255);  // clBtnHighlight
+const QColor kDisabledShadow(128, 128, 128);     // clBtnShadow
+}  // namespace
 
 SpeedButton::SpeedButton(QWidget* parent) : GroupButton(parent, false) {
   setFocusPolicy(Qt::NoFocus);
@@ -49,9 +51,17 @@ void SpeedButton::paintEvent(QPaintEvent*) {
     x += glyphWidth + spacing;
   }
   if (textWidth > 0) {
-    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
-                                   QPalette::ButtonText));
-    painter.drawText(QRect(x + shift, shift, width() - x, height()),
-                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
+    const QRect textRect(x + shift, shift, width() - x, height());
+    const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+    if (isEnabled()) {
+      painter.setPen(palette().color(QPalette::Active, QPalette::ButtonText));
+    } else {
+      // Disabled text as the desktop engraves it: a light copy one pixel down and right under
+      // the text in the shadow colour, readable on any face colour.
+      painter.setPen(kDisabledHighlight);
+      painter.drawText(textRect.translated(1, 1), flags, text());
+      painter.setPen(kDisabledShadow);
+    }
+    painter.drawText(textRect, flags, text());
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A flat button with a glyph and a caption that takes no focus. Outside a group (GroupIndex 0)
-// it never stays down; in a group it does (see GroupButton).
+// it never stays down; in a group it does (see GroupButton). Disabled, its caption is engraved
+// (grey over a white copy) and its glyph faded.
 
 #include <QImage>
 

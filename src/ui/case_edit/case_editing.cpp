@@ -1,6 +1,7 @@
 #include "ui/case_edit/case_editing.h"
 
 #include "platform/widgets/combo_box.h"
+#include "platform/widgets/date_time_edit.h"
 #include "platform/widgets/page_control.h"
 #include "records/record_types.h"
 #include "ui/case_edit/case_edit_pages.h"
@@ -14,6 +15,7 @@ namespace {
 void ResetPages() {
   SetFrameColors(OptionalControls, NeutralFrameColor);
   SetFrameColors(RequiredControls, NeutralFrameColor);
+  SetFrameColor(frmMain->caseEdit->dedtTimeNapad, NeutralFrameColor);
   frmMain->pcMain->SetActivePage(frmMain->tsDataPat);
   frmMain->caseEdit->cbbFam->setFocus();
 }

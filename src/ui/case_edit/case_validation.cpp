@@ -58,6 +58,33 @@ quint32 DateColor(const DateTimeEdit* edit, bool optional, bool allowFuture) {
   return ValidFrameColor;
 }
 
+bool Unreadable(const DateTimeEdit* edit) {
+  try {
+    edit->DateTime();
+    return false;
+  } catch (const EConvertError&) {
+    return true;
+  }
+}
+
+// The attack time is not validated, but typed text that reads as no time fails: it would
+// not be stored.
+bool AttackTimeReadable(const CaseEditPages& pages) {
+  DateTimeEdit* edit = pages.dedtTimeNapad;
+  const bool readable = !Unreadable(edit);
+  SetFrameColor(edit, readable ? NeutralFrameColor : InvalidFrameColor);
+  if (!readable && FirstInvalidControl.isEmpty()) FirstInvalidControl = edit->objectName();
+  return readable;
+}
+
+// The message for the first failing control: what could not be read in it, or that fields
+// are wrong.
+bool ShowInvalidMessage() {
+  const DateTimeEdit* edit = frmMain->findChild<DateTimeEdit*>(FirstInvalidControl);
+  if (edit && Unreadable(edit)) return ShowUnreadableFieldMessage(*edit);
+  return ShowInvalidCaseMessage();
+}
+
 quint32 TextColor(const QString& text, bool optional) {
   if (!text.isEmpty()) return ValidFrameColor;
   return optional ? NeutralFrameColor : InvalidFrameColor;
@@ -126,13 +153,14 @@ void ShowInvalidPage(TabSheet* Sheet) { frmMain->pcMain->SetActivePage(Sheet); }
 bool ValidateCase() {
   const CaseEditPages& pages = *frmMain->caseEdit;
   FirstInvalidControl.clear();
-  const bool personalValid = ValidateControls(PersonalGroup(pages), false);
+  bool personalValid = ValidateControls(PersonalGroup(pages), false);
+  personalValid = AttackTimeReadable(pages) && personalValid;
   if (!personalValid) ShowInvalidPage(frmMain->tsDataPat);
   // After a personal failure the place group fails too: FirstInvalidControl is taken.
   const bool placeValid = ValidateControls(PlaceGroup(pages), false);
   if (personalValid && !placeValid) ShowInvalidPage(frmMain->tsDataInfo);
   if (personalValid && placeValid) return true;
-  if (ShowInvalidCaseMessage()) {
+  if (ShowInvalidMessage()) {
     if (auto* control = frmMain->findChild<QWidget*>(FirstInvalidControl)) control->setFocus();
   }
   return false;

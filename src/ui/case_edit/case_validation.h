@@ -36,8 +36,9 @@ void SetFrameColors(const QList<QWidget*>& Controls, quint32 Color);
 // Validates and paints every control of the list; true when none failed.
 bool ValidateControls(const QList<QWidget*>& Controls, bool AllowFuture);
 
-// Validates both pages of the main window; on a failure says so, brings the page of the first
-// failing control to the front and focuses that control.
+// Validates both pages of the main window, and fails an attack time that cannot be read; on a
+// failure says so (naming the field whose date or time could not be read), brings the page of
+// the first failing control to the front and focuses that control.
 bool ValidateCase();
 // Brings the tab sheet of pcMain to the front.
 void ShowInvalidPage(TabSheet* Sheet);

@@ -51,8 +51,7 @@ constexpr int kColumnSex = 4;
 constexpr int kColumnDateNapad = 6;
 constexpr int kColumnDateIzvl = 7;
 
-// The adapter's error when it is given no table.
-const char* const kListNotLoaded = "TSQLTableToGrid didn't receive any data for dgList";
+const char* const kListNotRead = "Не удалось прочитать список записей с сервера; показан прежний список.";
 
 void TypeListColumns(TSQLTableJSON& table) {
   table.SetFieldType("dateizvl", SqlFieldType::DateTime, 7);
@@ -99,7 +98,9 @@ void LoadCaseList() {
   ClientConnection& connection = Connection();
   std::unique_ptr<TSQLTableJSON> table;
   if (connection.RestClient) table = connection.RestClient->ExecuteList(sql);
-  if (table) TypeListColumns(*table);
+  // Without an answer the grid keeps the rows it shows, and their table, count and buttons.
+  if (!table) throw std::runtime_error(kListNotRead);
+  TypeListColumns(*table);
   const int remembered = page->dgList->Row();
 
   // The grid lets go of the old table before it is freed.
@@ -107,11 +108,6 @@ void LoadCaseList() {
   page->listGrid->Bind(table.get(), sql);
   connection.CaseListTable = std::move(table);
   page->listGrid->Resize();
-  if (!connection.CaseListTable) {
-    EnableListButtons(nullptr, frmMain->btnEdit, frmMain->btnDel);
-    frmMain->lblCountInfo->setText(QStringLiteral("Кол-во записей: 0"));
-    throw std::runtime_error(kListNotLoaded);
-  }
   page->dgList->SetRow(KeptListRow(CurrentMode, remembered, page->dgList->RowCount()));
   frmMain->lblCountInfo->setText(QStringLiteral("Кол-во записей: ") +
                                  QString::number(connection.CaseListTable->RowCount()));

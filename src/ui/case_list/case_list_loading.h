@@ -27,8 +27,8 @@ QString CaseListSQL(const QString& YearText, int FilterIndex, const QString& Ord
 // remembered row (0 counts as 1), or the last one when the list became too short.
 int KeptListRow(quint8 Mode, int RememberedRow, int GridRowCount);
 
-// Reloads the case list of the user's MO and shows it in dgList. A failed query shows its
-// error, empties the grid and disables the list buttons.
+// Reloads the case list of the user's MO and shows it in dgList. When the query brings no
+// table, the list keeps its rows, count and buttons and an error says the list was not read.
 void LoadCaseList();
 // Enables the edit, delete and information buttons when the table has rows.
 bool EnableListButtons(const TSQLTableJSON* Table, SpeedButton* EditButton, SpeedButton* DeleteButton);

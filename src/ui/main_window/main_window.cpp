@@ -30,6 +30,7 @@
 #include "ui/sort_menu/sort_menu.h"
 #include "ui/work_page/work_page.h"
 #include "utility/gray_out.h"
+#include "utility/resources.h"
 
 TfrmMain* frmMain = nullptr;
 
@@ -216,6 +217,7 @@ void TfrmMain::BuildCommandBar() {
   for (SpeedButton* button : {btnEdit, btnDel, btnInfo}) button->setEnabled(false);
   btnMenu->SetTag(4);
   btnSort->SetTag(99);
+  btnSort->SetGlyph(LoadPngResource(QStringLiteral("sort_button")));
   for (TabSheet* page : {tsClient, tsAdmin, tsAuditor}) page->installEventFilter(this);
 
   caseList = new CaseListPage(listArea);

@@ -196,7 +196,8 @@ void ClientActivate() {
 
 void UpdateTitle(const QString& Title, float Version) {
   TfrmMain& f = *frmMain;
-  const QString text = TitleText(Title, Version, f.settingsPage->cbbCurrentYear->currentText());
+  // A year chosen on the settings page reaches the title once it is stored.
+  const QString text = TitleText(Title, Version, StoredYearItem());
   if (f.lblInfo->width() > 580) {
     f.lblInfo->setToolTip(text);
   }

@@ -19,3 +19,5 @@ void ShowStoredYear(int index) {
 }
 
 void RestoreStoredYear() { frmMain->settingsPage->cbbCurrentYear->SetItemIndex(StoredYearIndex()); }
+
+QString StoredYearItem() { return frmMain->settingsPage->cbbCurrentYear->itemText(StoredYearIndex()); }

@@ -1,5 +1,5 @@
-// Draws the images of the sort menu into the folder given as the only argument:
-// sort_up.png, sort_down.png, sort_none.png and menu_tr.png.
+// Draws the images of the sort menu and its button into the folder given as the only argument:
+// sort_up.png, sort_down.png, sort_none.png, menu_tr.png and sort_button.png.
 
 #include <QColor>
 #include <QDir>
@@ -47,6 +47,21 @@ QImage SortDown() {
 
 QImage SortNone() { return Paletted(16, 16, QColor(0, 0, 0)); }
 
+// The sort button's picture: the triangle of "sort_up" over that of "sort_down", in their colours.
+QImage SortButton() {
+  QImage image(16, 20, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  const int upTop = 2;
+  const int downTop = 11;
+  for (int row = 0; row < kTriangleRows; ++row) {
+    for (int x = TriangleLeft(row); x <= TriangleRight(row); ++x) {
+      image.setPixelColor(x, upTop + row, QColor(0, 0, 0));
+      image.setPixelColor(x, downTop + kTriangleRows - 1 - row, QColor(32, 32, 32));
+    }
+  }
+  return image;
+}
+
 // A triangle pointing up that fills the 18 x 10 image, its base on the bottom row.
 QImage MenuPointer() {
   const int width = 18;
@@ -74,7 +89,8 @@ int main(int argc, char** argv) {
   } images[] = {{"sort_up.png", SortUp()},
                 {"sort_down.png", SortDown()},
                 {"sort_none.png", SortNone()},
-                {"menu_tr.png", MenuPointer()}};
+                {"menu_tr.png", MenuPointer()},
+                {"sort_button.png", SortButton()}};
   for (const auto& [name, image] : images) {
     const QString path = folder.filePath(QString::fromLatin1(name));
     if (!image.save(path, "PNG")) {

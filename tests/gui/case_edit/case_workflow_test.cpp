@@ -485,6 +485,8 @@ void CaseWorkflowTest::attackTimeAndVisitDate_data() {
   QTest::newRow("attack at midnight") << "00:00" << "03.05.2024" << Day(2024, 5, 1) << Day(2024, 5, 3);
   QTest::newRow("no attack time") << "" << "03.05.2024" << Day(2024, 5, 1) << Day(2024, 5, 3);
   QTest::newRow("visit from the attack") << "21:10" << "" << Day(2024, 5, 1, 21, 10) << Day(2024, 5, 1);
+  QTest::newRow("attack time as hhnn") << "1430" << "" << Day(2024, 5, 1, 14, 30) << Day(2024, 5, 1);
+  QTest::newRow("attack time as hnn") << "930" << "" << Day(2024, 5, 1, 9, 30) << Day(2024, 5, 1);
 }
 
 void CaseWorkflowTest::attackTimeAndVisitDate() {
@@ -504,6 +506,10 @@ void CaseWorkflowTest::attackTimeAndVisitDate() {
   QCOMPARE(p.dedtDateObr->text(), visitDate.isEmpty() ? QStringLiteral("01.05.2024") : visitDate);
   if (!attackTime.isEmpty()) Type(p.dedtTimeNapad, attackTime);
   Type(p.dedtDateIzvl, QStringLiteral("02.05.2024"));
+  // Left, the time edit shows what it read.
+  const DateTimeParts attack = DecodeDateTime(storedAttack);
+  QCOMPARE(p.dedtTimeNapad->text(),
+           attackTime.isEmpty() ? QString() : QStringLiteral("%1:%2").arg(attack.Hour, 2, 10, QChar(u'0')).arg(attack.Minute, 2, 10, QChar(u'0')));
   Type(p.dedtTimeIzvl, QStringLiteral("09:05"));
   Type(p.cbbRegion, QStringLiteral("заречный"));
   Type(p.cbbLocality, QStringLiteral("липки"));
@@ -588,37 +594,49 @@ void CaseWorkflowTest::validation_data() {
   QTest::addColumn<QString>("page");
   QTest::addColumn<QString>("focused");
   QTest::addColumn<QStringList>("frames");  // "control=colour"
+  QTest::addColumn<QString>("message");     // of a failed validation
   const QString green = QString::number(ValidFrameColor);
   const QString red = QString::number(InvalidFrameColor);
   const QString silver = QString::number(NeutralFrameColor);
+  const QString wrong = QStringLiteral("Все поля должны быть верно заполнены");
   QTest::newRow("names optional")
       << QStringList{"cbbFam="} << true << "tsList" << ""
       << QStringList{"cbbFam=" + silver, "cbbIm=" + silver, "cbbOt=" + silver, "dedtDateImmunog=" + silver,
-                     "dedtDr=" + green, "cbbStreet=" + silver, "cbbRegion=" + green};
+                     "dedtDr=" + green, "cbbStreet=" + silver, "cbbRegion=" + green} << wrong;
   QTest::newRow("removal time before birth date")
       << QStringList{"dedtTimeIzvl=00:00", "dedtDr="} << false << "tsDataPat" << "dedtTimeIzvl"
-      << QStringList{"dedtTimeIzvl=" + red, "dedtDr=" + red, "dedtDateNapad=" + green, "cbbRegion=" + green};
+      << QStringList{"dedtTimeIzvl=" + red, "dedtDr=" + red, "dedtDateNapad=" + green, "cbbRegion=" + green} << wrong;
   QTest::newRow("birth in 1900") << QStringList{"dedtDr=31.12.1900"} << false << "tsDataPat" << "dedtDr"
-                                 << QStringList{"dedtDr=" + red};
+                                 << QStringList{"dedtDr=" + red} << wrong;
   QTest::newRow("birth date no date") << QStringList{"dedtDr=31.13.1990"} << false << "tsDataPat" << "dedtDr"
-                                      << QStringList{"dedtDr=" + red};
+                                      << QStringList{"dedtDr=" + red}
+                                      << "В поле «Дата рождения» не удалось прочитать дату «31.13.1990». Введите её как "
+                                         "15.05.2026 или 15052026.";
+  QTest::newRow("attack time no time")
+      << QStringList{"dedtTimeNapad=2561"} << false << "tsDataPat" << "dedtTimeNapad"
+      << QStringList{"dedtTimeNapad=" + red, "dedtDr=" + green, "dedtTimeIzvl=" + green}
+      << "В поле «Время нападения» не удалось прочитать время «2561». Введите его как 14:30 или 1430.";
+  QTest::newRow("removal time no time")
+      << QStringList{"dedtTimeIzvl=9:7:"} << false << "tsDataPat" << "dedtTimeIzvl"
+      << QStringList{"dedtTimeIzvl=" + red, "dedtTimeNapad=" + silver}
+      << "В поле «Время удаления» не удалось прочитать время «9:7:». Введите его как 14:30 или 1430.";
   QTest::newRow("visit tomorrow") << QStringList{"dedtDateObr=16.06.2024"} << false << "tsDataPat" << "dedtDateObr"
-                                  << QStringList{"dedtDateObr=" + red};
+                                  << QStringList{"dedtDateObr=" + red} << wrong;
   QTest::newRow("visit today") << QStringList{"dedtDateObr=15.06.2024"} << true << "tsList" << ""
-                               << QStringList{"dedtDateObr=" + green};
+                               << QStringList{"dedtDateObr=" + green} << wrong;
   QTest::newRow("immunoglobulin in the future")
       << QStringList{"dedtDateImmunog=01.07.2024"} << false << "tsDataPat" << "dedtDateImmunog"
-      << QStringList{"dedtDateImmunog=" + red, "dedtDateVakzin=" + silver};
+      << QStringList{"dedtDateImmunog=" + red, "dedtDateVakzin=" + silver} << wrong;
   QTest::newRow("only the place fails") << QStringList{"cbbLocality=", "cbbOblUkusa="} << false << "tsDataInfo"
                                         << "cbbLocality"
                                         << QStringList{"dedtDr=" + green, "cbbRegion=" + green,
                                                        "cbbLocality=" + red, "cbbOblUkusa=" + red,
-                                                       "mComment=" + silver, "edtHouse=" + silver};
+                                                       "mComment=" + silver, "edtHouse=" + silver} << wrong;
   QTest::newRow("both groups fail") << QStringList{"cbbOblUkusa=", "dedtDateIzvl="} << false << "tsDataPat"
                                     << "dedtDateIzvl"
-                                    << QStringList{"dedtDateIzvl=" + red, "cbbOblUkusa=" + red};
+                                    << QStringList{"dedtDateIzvl=" + red, "cbbOblUkusa=" + red} << wrong;
   QTest::newRow("blank region") << QStringList{"cbbRegion= "} << true << "tsList" << ""
-                                << QStringList{"cbbRegion=" + green};
+                                << QStringList{"cbbRegion=" + green} << wrong;
 }
 
 void CaseWorkflowTest::validation() {
@@ -627,6 +645,7 @@ void CaseWorkflowTest::validation() {
   QFETCH(QString, page);
   QFETCH(QString, focused);
   QFETCH(QStringList, frames);
+  QFETCH(QString, message);
   OpenAdding();
   const QString fam = FillRequired();
   for (const QString& change : changes) {
@@ -658,7 +677,7 @@ void CaseWorkflowTest::validation() {
   QCOMPARE(answer.Shown(), !valid);
   if (!valid) {
     QVERIFY2(answer.Shows(QStringLiteral("Внимание")), qPrintable(answer.Texts()));
-    QVERIFY2(answer.Shows(QStringLiteral("Все поля должны быть верно заполнены")), qPrintable(answer.Texts()));
+    QVERIFY2(answer.Shows(message), qPrintable(answer.Texts()));
     QVERIFY2(log.Since().isEmpty(), qPrintable(log.Since().join('\n')));
   }
   QCOMPARE(frmMain->pcMain->ActivePage()->objectName(), page);

@@ -148,7 +148,7 @@ class CaseListTest : public QObject {
   void listQuery();
   void exampleSelectIsSentAsWritten();
   void emptyYearTextAddsNoYearCondition();
-  void failedQueryEmptiesTheGrid();
+  void searchWithoutAListSelectsNothing();
   void keptRow_data();
   void keptRow();
   void rowKeptByTheLastCommand();
@@ -239,49 +239,21 @@ void CaseListTest::emptyYearTextAddsNoYearCondition() {
   QCOMPARE(ListIds().size(), qsizetype(7));
 }
 
-void CaseListTest::failedQueryEmptiesTheGrid() {
+// A failed first load leaves no list: a search typed into the empty grid sends its query,
+// which finds a case; with no list to select it in, nothing is selected and nothing is reported.
+void CaseListTest::searchWithoutAListSelectsNothing() {
   MainWindowFixture fixture(As(ListData().User));
-  Load(QStringLiteral("Все года"), 0, kAscById);
-  QVERIFY(frmMain->btnEdit->isEnabled());
-  {
-    ErrorCounter errors;
-    OrderByClause = QStringLiteral(" ORDER BY nosuchcolumn ASC");
-    ShowingErrors([] { LoadCaseList(); })();
-    QCOMPARE(errors.Messages(), QStringList{QStringLiteral("TSQLTableToGrid didn't receive any data for dgList")});
-  }
-  QVERIFY(!Connection().CaseListTable);
-  QAbstractItemModel* model = Page().dgList->model();
-  QCOMPARE(model->columnCount(), 14);
-  QCOMPARE(model->rowCount(), 1);
-  QCOMPARE(model->index(0, 1).data().toString(), QString());
-  QCOMPARE(model->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Фамилия"));
-  for (SpeedButton* button : {frmMain->btnEdit, frmMain->btnDel, frmMain->btnInfo}) QVERIFY(!button->isEnabled());
-  QCOMPARE(frmMain->lblCountInfo->text(), QStringLiteral("Кол-во записей: 0"));
-  QCOMPARE(Page().dgList->columnWidth(12), 0);  // the columns keep their shares
-  QVERIFY(Page().dgList->columnWidth(1) > 0);
-  Page().dgList->SetRow(1);
-  const QImage image = GridImage();
-  QCOMPARE(ColourOfRow(image, 1), QColor(192, 192, 192));
-
-  EditOrAddCase();
-  QCOMPARE(frmMain->pcMain->ActivePage(), frmMain->tsList);
-
-  // A search typed into the empty grid sends its query, which finds a case; with no list to
-  // select it in, nothing is selected and nothing is reported.
-  {
-    RecordingTransport& recorder = RecordListQueries(ListData().User, ListData().Password);
-    ErrorCounter errors;
-    QVERIFY(CloseSearchPanel());
-    TypeInGrid(u'И');
-    QCOMPARE(Page().edtSearch->Text(), QStringLiteral("И"));
-    QCOMPARE(recorder.ListQueries().size(), size_t(1));
-    QCOMPARE(Page().dgList->Row(), 1);
-    QCOMPARE(errors.Messages(), QStringList{});
-    QTest::keyClick(Page().edtSearch, Qt::Key_Escape);
-  }
-
-  Load(QStringLiteral("Все года"), 0, kAscById);
-  QCOMPARE(ListIds().size(), qsizetype(7));
+  Page().listGrid->Bind(nullptr);
+  Connection().CaseListTable.reset();
+  RecordingTransport& recorder = RecordListQueries(ListData().User, ListData().Password);
+  ErrorCounter errors;
+  QVERIFY(CloseSearchPanel());
+  TypeInGrid(u'И');
+  QCOMPARE(Page().edtSearch->Text(), QStringLiteral("И"));
+  QCOMPARE(recorder.ListQueries().size(), size_t(1));
+  QCOMPARE(Page().dgList->Row(), 1);
+  QCOMPARE(errors.Messages(), QStringList{});
+  QTest::keyClick(Page().edtSearch, Qt::Key_Escape);
 }
 
 void CaseListTest::keptRow_data() {

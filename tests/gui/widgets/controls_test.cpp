@@ -556,6 +556,14 @@ void ControlsTest::timeTexts_data() {
   QTest::newRow("midnight") << QStringLiteral("00:00") << true << 0.0;
   QTest::newRow("hour 24") << QStringLiteral("24:00") << false << 0.0;
   QTest::newRow("minute 60") << QStringLiteral("7:60") << false << 0.0;
+  QTest::newRow("hhnn") << QStringLiteral("1430") << true << time(14, 30, 0);
+  QTest::newRow("hnn") << QStringLiteral("930") << true << time(9, 30, 0);
+  QTest::newRow("hhnn midnight") << QStringLiteral("0000") << true << 0.0;
+  QTest::newRow("hhnn with blanks") << QStringLiteral(" 2359 ") << true << time(23, 59, 0);
+  QTest::newRow("hhnn hour 24") << QStringLiteral("2400") << false << 0.0;
+  QTest::newRow("hhnn minute 60") << QStringLiteral("1260") << false << 0.0;
+  QTest::newRow("five digits") << QStringLiteral("14300") << false << 0.0;
+  QTest::newRow("two digits") << QStringLiteral("14") << false << 0.0;
   QTest::newRow("hours only") << QStringLiteral("7") << false << 0.0;
   QTest::newRow("letters") << QStringLiteral("7:0a") << false << 0.0;
   QTest::newRow("too long") << QStringLiteral("007:05") << false << 0.0;

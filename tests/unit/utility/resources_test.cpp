@@ -110,4 +110,15 @@ TEST(Resources, MenuPointerIsAGreyTriangleFillingTheImage) {
   EXPECT_EQ(image.pixelColor(9, 9), QColor(128, 128, 128));
 }
 
+TEST(Resources, SortButtonHoldsTheUpTriangleOverTheDownTriangle) {
+  const QImage image = LoadPngResource(QStringLiteral("sort_button"));
+  ASSERT_EQ(image.size(), QSize(16, 20));
+  QList<int> widths;
+  for (int y = 0; y < image.height(); ++y) widths << OpaqueWidthOfRow(image, y);
+  const QList<int> expected{0, 0, 2, 4, 6, 8, 10, 12, 14, 0, 0, 14, 12, 10, 8, 6, 4, 2, 0, 0};
+  EXPECT_EQ(widths, expected);
+  EXPECT_EQ(image.pixelColor(8, 8), QColor(0, 0, 0));
+  EXPECT_EQ(image.pixelColor(8, 11), QColor(32, 32, 32));
+}
+
 }  // namespace

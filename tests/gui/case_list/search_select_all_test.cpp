@@ -1,0 +1,80 @@
+// Ctrl+A in the search edit, typed as a keyboard types it (the key with its control
+// character): the whole search text is selected, and the next key typed replaces it.
+#include <QApplication>
+#include <QTest>
+
+#include "list_test_data.h"
+#include "main_window_fixture.h"
+#include "platform/grid/draw_grid.h"
+#include "platform/widgets/edit.h"
+#include "platform/widgets/panel.h"
+#include "ui/case_list/case_list_page.h"
+#include "ui/case_list/case_search.h"
+#include "ui/main_window/main_window.h"
+#include "window_test_main.h"
+
+namespace {
+
+CaseListPage& Page() { return *frmMain->caseList; }
+
+// A key with its text: the press to the widget, the release to the widget that has the focus
+// then, as on a real keyboard.
+void Key(QWidget* widget, Qt::Key key, const QString& text, Qt::KeyboardModifiers modifiers = {}) {
+  QTest::sendKeyEvent(QTest::Press, widget, key, text, modifiers);
+  QWidget* focused = QApplication::focusWidget();
+  QTest::sendKeyEvent(QTest::Release, focused ? focused : widget, key, text, modifiers);
+}
+
+Qt::Key KeyOf(QChar c) {
+  const char16_t code = c.unicode();
+  return code >= u'0' && code <= u'9' ? Qt::Key(code) : Qt::Key_unknown;
+}
+
+void TypeIn(QWidget* widget, const QString& text) {
+  for (const QChar c : text) Key(widget, KeyOf(c), QString(c));
+}
+
+}  // namespace
+
+class SearchSelectAllTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { ListData(); }
+  void ctrlASelectsTheWholeText_data();
+  void ctrlASelectsTheWholeText();
+};
+
+void SearchSelectAllTest::ctrlASelectsTheWholeText_data() {
+  QTest::addColumn<QString>("typed");  // the first character is typed in the grid
+  QTest::addColumn<QString>("then");   // typed over the selection
+  QTest::newRow("name") << QStringLiteral("ИВА") << QStringLiteral("П");
+  QTest::newRow("number") << QStringLiteral("125") << QStringLiteral("7");
+}
+
+void SearchSelectAllTest::ctrlASelectsTheWholeText() {
+  QFETCH(QString, typed);
+  QFETCH(QString, then);
+  MainWindowFixture::Options options;
+  options.UserName = ListData().User;
+  options.Password = ListData().Password;
+  MainWindowFixture fixture(options);
+  DrawGrid* grid = Page().dgList;
+  Edit* search = Page().edtSearch;
+  grid->setFocus();
+  // The first key raises the panel from its start position, the next opens it.
+  Key(grid, KeyOf(typed[0]), typed.left(1));
+  QTRY_COMPARE(Page().pnlSearch->y(), ClosedSearchTop());
+  Key(grid, KeyOf(typed[0]), typed.left(1));
+  QTRY_VERIFY(search->hasFocus());
+  TypeIn(search, typed.mid(1));
+  QCOMPARE(search->Text(), typed);
+
+  Key(search, Qt::Key_A, QString(QChar(0x01)), Qt::ControlModifier);
+  QCOMPARE(search->selectedText(), typed);
+  TypeIn(search, then);
+  QCOMPARE(search->Text(), then);
+}
+
+WINDOW_TEST_MAIN(SearchSelectAllTest)
+#include "search_select_all_test.moc"
