@@ -1,13 +1,15 @@
 #include "platform/widgets/fonts.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 
 namespace {
 
-// Where the Debian package fonts-wine keeps Tahoma. Only its regular face is taken: the
-// package's bold face is drawn thin and letter-spaced, while the regular face emboldened by the
-// font engine looks as a bold Tahoma should.
+// Where the Debian package fonts-wine keeps Tahoma; only its regular face is taken.
 constexpr char kTahomaFile[] = "/usr/share/wine/fonts/tahoma.ttf";
+
+// The faces bold Tahoma is drawn in, the first one installed.
+constexpr const char* kBoldTahomaFaces[] = {"DejaVu Sans Condensed", "DejaVu Sans"};
 
 // The stand-ins, closest first: Myriad Pro is a narrow humanist face like Tahoma; Verdana and
 // DejaVu Sans share their wide letters and tall lower case.
@@ -38,8 +40,22 @@ void RegisterFonts() {
   }
 }
 
-QFont PixelFont(const QString& family, int pixels) {
+QFont PixelFont(const QString& family, int pixels, bool bold) {
   QFont font(family);
   font.setPixelSize(pixels);
-  return font;
+  return WithWeight(font, bold);
+}
+
+QFont WithWeight(const QFont& font, bool bold) {
+  QFont weighted = font;
+  weighted.setBold(bold);
+  if (!bold || QFontInfo(font).family() != QStringLiteral("Tahoma")) return weighted;
+  for (const char* face : kBoldTahomaFaces) {
+    const QString family = QString::fromLatin1(face);
+    if (QFontDatabase::hasFamily(family)) {
+      weighted.setFamily(family);
+      break;
+    }
+  }
+  return weighted;
 }

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include "platform/widgets/fonts.h"
+
 namespace {
 const QColor kFrameColor(160, 160, 160);
 const QColor kHotFrameColor(90, 90, 90);
@@ -30,9 +32,7 @@ void ToggleButton::paintEvent(QPaintEvent*) {
   painter.drawRect(box);
   if (hasFocus()) painter.drawRect(box.adjusted(1, 1, -1, -1));
 
-  QFont font = painter.font();
-  font.setBold(down);
-  painter.setFont(font);
+  painter.setFont(WithWeight(font(), down));
   QColor textColor = down ? QColor(Qt::white) : palette().color(QPalette::ButtonText);
   if (!isEnabled()) textColor = palette().color(QPalette::Disabled, QPalette::ButtonText);
   painter.setPen(textColor);

@@ -27,11 +27,7 @@ constexpr int FrameWidth = 2;
 // Group index of the exclusive sex pair.
 constexpr int SexGroup = 1;
 
-QFont PageFont(int pixels = 15, bool bold = false) {
-  QFont font = PixelFont(QStringLiteral("Tahoma"), pixels);
-  font.setBold(bold);
-  return font;
-}
+QFont PageFont(int pixels = 15, bool bold = false) { return PixelFont(QStringLiteral("Tahoma"), pixels, bold); }
 
 QLabel* Label(QWidget* parent, const QString& text, const QString& hint = {}) {
   auto* label = new QLabel(text, parent);

@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "platform/widgets/fonts.h"
+
 ProjectLogo::ProjectLogo(QWidget* parent) : QWidget(parent) { setFixedSize(300, 122); }
 
 void ProjectLogo::paintEvent(QPaintEvent*) {
@@ -37,15 +39,10 @@ void ProjectLogo::paintEvent(QPaintEvent*) {
   painter.drawEllipse(QPointF(56, 70), 6, 9);
 
   // Name.
-  QFont font(QStringLiteral("Tahoma"));
-  font.setPixelSize(34);
-  font.setBold(true);
-  painter.setFont(font);
+  painter.setFont(PixelFont(QStringLiteral("Tahoma"), 34, true));
   painter.setPen(QColor(27, 94, 32));
   painter.drawText(QRect(108, 30, 192, 44), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("ОРВИСТА"));
-  font.setPixelSize(13);
-  font.setBold(false);
-  painter.setFont(font);
+  painter.setFont(PixelFont(QStringLiteral("Tahoma"), 13));
   painter.setPen(QColor(80, 80, 80));
   painter.drawText(QRect(110, 72, 190, 36), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
                    QStringLiteral("регистр укусов клещами"));
