@@ -14,6 +14,7 @@
 #include "platform/widgets/balloon_hints.h"
 #include "platform/widgets/date_time_edit.h"
 #include "platform/widgets/desktop_compositing.h"
+#include "platform/widgets/panel.h"
 #include "screenshots.h"
 #include "ui/case_edit/case_edit_pages.h"
 #include "ui/main_window/client_app.h"
@@ -90,7 +91,7 @@ void BalloonAndOverlayTest::balloonOutlineIsClosed() {
   const bool composed = DesktopComposites();
   MainWindowFixture fixture;
   RunCommand(cmdAdd);
-  WaitForTweens();
+  QVERIFY(WaitForTweens());
   const QImage before = composed ? QImage() : Screen();
   QWidget* edit = frmMain->caseEdit->dedtDateNapad;
   QCursor::setPos(edit->mapToGlobal(edit->rect().center()));
@@ -154,11 +155,11 @@ void BalloonAndOverlayTest::balloonOutlineIsClosed() {
 void BalloonAndOverlayTest::overlayDimsWithoutHiding() {
   const bool composed = DesktopComposites();
   MainWindowFixture fixture;
-  WaitForTweens();
+  QVERIFY(WaitForTweens());
   QList<QPoint> points;
   QList<QColor> expected;
   const QImage before = Screen();
-  for (const QWidget* under : {static_cast<QWidget*>(frmMain->pnlTitle), static_cast<QWidget*>(frmMain->pnlCloseHolder)}) {
+  for (const Panel* under : {frmMain->pnlTitle, frmMain->pnlCloseHolder}) {
     const QPoint point = under->mapToGlobal(QPoint(4, 4));
     const QColor shown = before.pixelColor(point);
     const auto dimmed = [](int value) { return (value * (255 - kOverlayAlpha) + 127) / 255; };
@@ -190,7 +191,7 @@ void BalloonAndOverlayTest::overlayDimsWithoutHiding() {
         QVERIFY(overlay->palette().brush(QPalette::Window).texture().isNull());
       }
     } else {
-      QTest::qWaitFor([&] { return allDimmed(seen); });
+      static_cast<void>(QTest::qWaitFor([&] { return allDimmed(seen); }));
       SaveScreenScreenshot(QStringLiteral("overlay_without_compositor"));
     }
     QTest::keyClick(frmMessage, Qt::Key_Escape);
