@@ -245,6 +245,7 @@ void CaseListTest::searchWithoutAListSelectsNothing() {
   MainWindowFixture fixture(As(ListData().User));
   Page().listGrid->Bind(nullptr);
   Connection().CaseListTable.reset();
+  Page().dgList->SetRow(1);
   RecordingTransport& recorder = RecordListQueries(ListData().User, ListData().Password);
   ErrorCounter errors;
   QVERIFY(CloseSearchPanel());
