@@ -3,6 +3,7 @@
 #include <chrono>
 #include <optional>
 
+#include "account_group.h"
 #include "http_error.h"
 #include "json_text.h"
 #include "platform/rest/protocol/authentication.h"
@@ -13,7 +14,6 @@ namespace {
 
 constexpr std::string_view kRoot = "root";
 constexpr size_t kMinClientNonceLength = 33;
-constexpr int kDefaultTimeoutMinutes = 60;
 
 struct StoredUser {
   int64_t Id = 0;
@@ -112,17 +112,10 @@ HttpResponse Login(Database& db, ServerState& state, const HttpRequest& request,
   if (!proven) throw RefusedLogin(state, request, account, "Invalid password (3)");
   state.Logins.Succeeded(account, request.RemoteAddress);
 
-  Statement group = db.Prepare("SELECT SessionTimeout,AccessRights FROM AuthGroup WHERE ID=?");
-  group.Bind(1, user->GroupId);
-  if (!group.Step()) throw AuthenticationFailed("Session creation aborted (5)");
-  SessionUser sessionUser{user->Id, user->LogonName, user->PasswordHashHexa, user->GroupId, AccessRights(),
-                          static_cast<int>(group.ColumnInteger(0))};
-  try {
-    sessionUser.Rights = AccessRights::Parse(group.ColumnText(1));
-  } catch (const std::invalid_argument&) {
-    throw AuthenticationFailed("Session creation aborted (5)");
-  }
-  if (sessionUser.TimeoutMinutes <= 0) sessionUser.TimeoutMinutes = kDefaultTimeoutMinutes;
+  const auto group = ReadGroup(db, user->GroupId);
+  if (!group) throw AuthenticationFailed("Session creation aborted (5)");
+  const SessionUser sessionUser{user->Id,      user->LogonName, user->PasswordHashHexa,
+                                group->GroupId, group->Rights,   group->TimeoutMinutes};
   if (sessionUser.Rights.Has(AccessRights::kOneSessionPerUser) && state.Sessions.HasOpenSession(user->Id)) {
     throw AuthenticationFailed("Session already started for this user (4)");
   }

@@ -40,7 +40,8 @@ struct Batch {
 };
 
 // A malformed batch (500, as the protocol has it) or, with status 400, a client error the
-// protocol does not name: a row with an unknown column, JSON nested too deep.
+// protocol does not name: a row with an unknown column, JSON nested too deep, a NUL byte or text
+// after the batch.
 class BatchFailure : public std::runtime_error {
  public:
   explicit BatchFailure(const std::string& reason, int status = 500) : std::runtime_error(reason), status_(status) {}
@@ -196,6 +197,13 @@ struct Step {
 };
 
 void RequireScope(Database& db, const Session& session, const Batch& batch, size_t first, size_t end) {
+  for (size_t i = first; i < end; ++i) {
+    const Command& command = batch.Commands[i];
+    if (IsAdd(command.Action) && !MayForceId(db, session, command.TableIndex, command.Fields)) {
+      throw BatchError(batch, "a forced ID beyond the highest ID of " + std::string(ServerTable(command.TableIndex).Name),
+                       403);
+    }
+  }
   const MOWriteScope scope = MOWriteScope::Of(db, session);
   if (!scope.Limited()) return;
   for (size_t i = first; i < end; ++i) {

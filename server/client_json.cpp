@@ -70,6 +70,8 @@ class NumberReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Numb
 }  // namespace
 
 JsonVerdict ReadClientJson(std::string_view text, ClientDocument& document) {
+  // The reader would take a NUL byte for the end of the text and ignore what follows it.
+  if (text.find('\0') != std::string_view::npos) return JsonVerdict::NulByte;
   JsonVerdict verdict = JsonVerdict::Parsed;
   auto parse = [&](ClientJsonDocument& target) {
     rapidjson::MemoryStream stream(text.data(), text.size());
@@ -84,7 +86,8 @@ JsonVerdict ReadClientJson(std::string_view text, ClientDocument& document) {
     verdict = limited.TooDeep()       ? JsonVerdict::TooDeep
               : outOfRange            ? JsonVerdict::NumberOutOfRange
               : numbers.InvalidText() ? JsonVerdict::InvalidText
-                                      : JsonVerdict::Malformed;
+              : result.Code() == rapidjson::kParseErrorDocumentRootNotSingular ? JsonVerdict::TextAfterValue
+                                                                                : JsonVerdict::Malformed;
     return false;
   };
   document.document_.Populate(parse);
@@ -103,6 +106,8 @@ std::string JsonVerdictText(JsonVerdict verdict) {
     case JsonVerdict::TooDeep: return "JSON nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
     case JsonVerdict::NumberOutOfRange: return "a number out of range";
     case JsonVerdict::InvalidText: return "a text that is no UTF-8 or holds NUL";
+    case JsonVerdict::NulByte: return "a NUL byte in the JSON text";
+    case JsonVerdict::TextAfterValue: return "text after the JSON value";
   }
   return {};
 }

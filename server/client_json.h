@@ -3,8 +3,9 @@
 // kMaxJsonDepth levels of nesting; the document's pool allocator frees it without recursion.
 // Numbers are read exactly; a whole number beyond 64 bits, or one that a double cannot hold
 // (1e-999, 1e999), is refused rather than stored inexact, as 0 or as infinity. Texts must be
-// well-formed UTF-8 without NUL. The memory of reading and of the document is counted in a
-// budget (see JsonMemory).
+// well-formed UTF-8 without NUL. The text is one JSON value, with nothing but blanks around it, and
+// holds no NUL byte anywhere. The memory of reading and of the document is counted in a budget
+// (see JsonMemory).
 
 #include <rapidjson/document.h>
 
@@ -13,7 +14,7 @@
 
 #include "json_memory.h"
 
-enum class JsonVerdict { Parsed, Malformed, TooDeep, NumberOutOfRange, InvalidText };
+enum class JsonVerdict { Parsed, Malformed, TooDeep, NumberOutOfRange, InvalidText, NulByte, TextAfterValue };
 
 using ClientJsonDocument = rapidjson::GenericDocument<rapidjson::UTF8<>, rapidjson::MemoryPoolAllocator<CountedJsonAllocator>,
                                                       CountedJsonAllocator>;

@@ -113,9 +113,13 @@ int CompareSystemNoCase(std::string_view a, std::string_view b) {
 int CompareIso8601(std::string_view a, std::string_view b) {
   const auto x = IsoInstant(a);
   const auto y = IsoInstant(b);
-  if (!x || !y) return CompareSystemNoCase(a, b);
-  if (*x == *y) return 0;
-  return *x < *y ? -1 : 1;
+  if (x && y) return *x == *y ? 0 : (*x < *y ? -1 : 1);
+  // The empty text, a date-time, any other text.
+  const auto rank = [](std::string_view text, bool isDate) { return text.empty() ? 0 : isDate ? 1 : 2; };
+  const int rankA = rank(a, x.has_value());
+  const int rankB = rank(b, y.has_value());
+  if (rankA != rankB) return rankA < rankB ? -1 : 1;
+  return CompareSystemNoCase(a, b);
 }
 
 void RegisterCollations(sqlite3* db) {

@@ -3,8 +3,9 @@
 //  SYSTEMNOCASE - code point by code point after folding the code points below 256 to plain
 //                 capitals by the Windows-1252 rules (é -> E); code points of 256 and above,
 //                 Cyrillic included, compare as they are.
-//  ISO8601      - both texts read as ISO 8601 date-times and compared as instants to the
-//                 millisecond; when either is no valid date-time, SYSTEMNOCASE.
+//  ISO8601      - the empty text first, then the valid ISO 8601 date-times by their instant
+//                 to the millisecond, then every other text by SYSTEMNOCASE: a total order
+//                 (what an index and ORDER BY need) that keeps dates in time order.
 
 #include <sqlite3.h>
 

@@ -85,17 +85,11 @@ HttpRequestReader::Result HttpRequestReader::Read(std::string_view bytes, size_t
       if (const int status = HeadError(); status != 0) return Fail(status);
       if (check_) {
         std::uint64_t bodyLimit = kMaxBodyBytes;
-        const auto length = parser_->content_length();
-        if (const int status = check_(View(parser_->get().target()),
-                                      parser_->chunked() ? std::optional<std::uint64_t>() : std::optional<std::uint64_t>(length.value_or(0)),
-                                      bodyLimit);
-            status != 0) {
+        const std::uint64_t length = parser_->content_length().value_or(0);
+        if (const int status = check_(View(parser_->get().target()), length, bodyLimit); status != 0) {
           return Fail(status);
         }
-        if (bodyLimit < kMaxBodyBytes) {
-          if (length && *length > bodyLimit) return Fail(413);
-          parser_->body_limit(bodyLimit);
-        }
+        if (length > bodyLimit) return Fail(413);
       }
       const auto expect = parser_->get().find(http::field::expect);
       awaitsContinue_ = expect != parser_->get().end() &&
@@ -117,12 +111,15 @@ int HttpRequestReader::HeadError() const {
       return 400;
     }
   }
+  // Chunked bodies are refused before any of them is parsed: the protocol's clients always
+  // declare a length, and Beast 1.74 asserts on some ways a chunked body can arrive.
   const auto codings = head.equal_range(http::field::transfer_encoding);
   if (codings.first != codings.second) {
     if (std::next(codings.first) != codings.second ||
         !EqualsIgnoringAsciiCase(TrimHeaderValue(View(codings.first->value())), "chunked")) {
       return 400;
     }
+    return 411;
   }
   return 0;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // Reads one HTTP/1.x request with Beast's parser, fed with the bytes as they arrive: request
-// line, headers and a body given by Content-Length or in chunks, within the server's limits.
-// Requests whose framing could be read two ways are refused (RFC 9112, 6.3), and so are lines
-// ending in a bare LF. The head limit counts every byte of the head.
+// line, headers and a body given by Content-Length, within the server's limits. Requests whose
+// framing could be read two ways are refused (RFC 9112, 6.3), and so are lines ending in a bare
+// LF; a chunked body is refused with 411 once the head has arrived. The head limit counts every
+// byte of the head.
 
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/string_body.hpp>
@@ -23,10 +24,9 @@ class HttpRequestReader {
   static constexpr std::uint64_t kMaxBodyBytes = 64 * 1024 * 1024;
 
   // Called once the head is whole, before any of the body is read, with the target as sent and
-  // the declared body length (nothing for chunked coding). Returns 0 to read on, else the status
-  // to refuse the request with; may lower `bodyLimit`.
-  using HeadCheck = std::function<int(std::string_view target, std::optional<std::uint64_t> length,
-                                      std::uint64_t& bodyLimit)>;
+  // the declared body length. Returns 0 to read on, else the status to refuse the request with;
+  // may lower `bodyLimit`, and a longer body is refused with 413.
+  using HeadCheck = std::function<int(std::string_view target, std::uint64_t length, std::uint64_t& bodyLimit)>;
 
   explicit HttpRequestReader(HeadCheck check = {});
 

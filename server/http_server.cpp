@@ -139,7 +139,7 @@ class HttpServer::Impl::Connection : public std::enable_shared_from_this<Connect
   void WaitForRequest();
   void ReadSome();
   void Parse();
-  int CheckHead(std::string_view target, std::optional<uint64_t> length, uint64_t& bodyLimit);
+  int CheckHead(std::string_view target, uint64_t length, uint64_t& bodyLimit);
   void Write(std::string head, HttpResponse response, bool keepAlive);
   void WriteSome();
   void CloseGracefully();
@@ -171,7 +171,7 @@ class HttpServer::Impl::Connection : public std::enable_shared_from_this<Connect
 
 void HttpServer::Impl::Connection::WaitForRequest() {
   state_ = State::Reading;
-  reader_.emplace([this](std::string_view target, std::optional<uint64_t> length, uint64_t& bodyLimit) {
+  reader_.emplace([this](std::string_view target, uint64_t length, uint64_t& bodyLimit) {
     return CheckHead(target, length, bodyLimit);
   });
   triage_ = RequestTriage();
@@ -189,19 +189,18 @@ void HttpServer::Impl::Connection::WaitForRequest() {
   ReadSome();
 }
 
-int HttpServer::Impl::Connection::CheckHead(std::string_view target, std::optional<uint64_t> length,
-                                            uint64_t& bodyLimit) {
+int HttpServer::Impl::Connection::CheckHead(std::string_view target, uint64_t length, uint64_t& bodyLimit) {
   const HttpServerHooks& hooks = server_.Hooks;
   triage_ = hooks.Triage ? hooks.Triage(target) : RequestTriage{true, std::nullopt};
   if (!triage_.Account) {
     refusal_ = hooks.UnsignedBodyAnswer;
-    if (length && *length > kMaxUnsignedBodyBytes) return refusal_->Status;
+    if (length > kMaxUnsignedBodyBytes) return refusal_->Status;
     bodyLimit = kMaxUnsignedBodyBytes;
   }
   // A body takes its share of its account's budget as it arrives; one that can never fit is
   // refused at once.
   bodyShare_ = BudgetShare(server_.bodies_.Of(triage_.Account));
-  if (length && *length > server_.bodies_.AccountLimit()) return 413;
+  if (length > server_.bodies_.AccountLimit()) return 413;
   return 0;
 }
 
@@ -251,7 +250,7 @@ void HttpServer::Impl::Connection::Parse() {
       ReadSome();
       return;
     case HttpRequestReader::Result::Error: {
-      // A body too large for a request without a signature, declared or chunked.
+      // A body too large for a request without a signature.
       const int status = reader_->ErrorStatus();
       HttpResponse response =
           refusal_ && (status == refusal_->Status || status == 413) ? *refusal_ : ErrorAnswer(HttpError(status));

@@ -4,16 +4,29 @@
 #include <cmath>
 
 #include "base64.h"
+#include "utf8_text.h"
 
 void AppendJsonString(std::string& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
   out += '"';
   size_t plainStart = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
+  size_t i = 0;
+  while (i < text.size()) {
     const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x80) {
+      const Utf8Sequence sequence = FirstUtf8Sequence(text.substr(i));
+      if (!sequence.WellFormed) {
+        out.append(text, plainStart, i - plainStart);
+        out += kReplacementCharacter;
+        plainStart = i + sequence.Length;
+      }
+      i += sequence.Length;
+      continue;
+    }
+    ++i;
     if (c >= 0x20 && c != '"' && c != '\\') continue;
-    out.append(text, plainStart, i - plainStart);
-    plainStart = i + 1;
+    out.append(text, plainStart, i - 1 - plainStart);
+    plainStart = i;
     switch (c) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
@@ -34,8 +47,16 @@ void AppendJsonString(std::string& out, std::string_view text) {
 
 size_t JsonStringLength(std::string_view text) {
   size_t length = 2;
-  for (const char byte : text) {
-    const auto c = static_cast<unsigned char>(byte);
+  size_t i = 0;
+  while (i < text.size()) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x80) {
+      const Utf8Sequence sequence = FirstUtf8Sequence(text.substr(i));
+      length += sequence.WellFormed ? sequence.Length : kReplacementCharacter.size();
+      i += sequence.Length;
+      continue;
+    }
+    ++i;
     if (c >= 0x20 && c != '"' && c != '\\') {
       ++length;
     } else if (c == '"' || c == '\\' || c == '\b' || c == '\t' || c == '\n' || c == '\f' || c == '\r') {

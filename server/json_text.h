@@ -1,6 +1,7 @@
 #pragma once
 // JSON values written the way the protocol's server writes them: compact, UTF-8 kept as it
-// is, BLOBs as U+FFF0 followed by Base64, floats with up to 15 significant digits.
+// is, BLOBs as U+FFF0 followed by Base64, floats with up to 15 significant digits. Every text
+// written is UTF-8: each ill-formed part of a text becomes U+FFFD (see FirstUtf8Sequence).
 
 #include <cstddef>
 #include <cstdint>

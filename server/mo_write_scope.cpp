@@ -11,6 +11,19 @@ constexpr std::string_view kOwnerColumn = "MO";
 
 bool IsMOTable(int tableIndex) { return &ServerTable(tableIndex) == &MOTable(); }
 
+bool WritesEveryMO(const Session& session) {
+  return session.GroupId == kAdminGroupId || session.GroupId == kSupervisorGroupId;
+}
+
+// SQLite's AUTOINCREMENT sequence of the table, or its highest row when that is higher.
+int64_t HighestIdHeld(Database& db, int tableIndex) {
+  const std::string name(ServerTable(tableIndex).Name);
+  CachedStatement highest = db.PrepareCached("SELECT max(coalesce((SELECT seq FROM sqlite_sequence WHERE name='" +
+                                             name + "'),0),coalesce((SELECT max(RowID) FROM " + name + "),0))");
+  highest->Step();
+  return highest->ColumnInteger(0);
+}
+
 }  // namespace
 
 bool HasOwnerMO(int tableIndex) {
@@ -21,7 +34,7 @@ bool HasOwnerMO(int tableIndex) {
 }
 
 MOWriteScope MOWriteScope::Of(Database& db, const Session& session) {
-  if (session.GroupId == kAdminGroupId || session.GroupId == kSupervisorGroupId) return MOWriteScope(false, {});
+  if (WritesEveryMO(session)) return MOWriteScope(false, {});
   CachedStatement account = db.PrepareCached("SELECT count(*) FROM AuthUser WHERE ID=?");
   account->Bind(1, session.UserId);
   account->Step();
@@ -76,4 +89,8 @@ bool MOWriteScope::AllowsDelete(Database& db, int tableIndex, int64_t id) const 
   if (IsMOTable(tableIndex)) return false;
   if (!HasOwnerMO(tableIndex)) return true;
   return OwnsRow(db, tableIndex, id);
+}
+
+bool MayForceId(Database& db, const Session& session, int tableIndex, const RecordFields& fields) {
+  return !fields.ForcedId || WritesEveryMO(session) || *fields.ForcedId <= HighestIdHeld(db, tableIndex);
 }

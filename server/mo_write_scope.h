@@ -37,3 +37,9 @@ class MOWriteScope {
 
 // Whether a table's rows belong to an MO through their MO column.
 bool HasOwnerMO(int tableIndex);
+
+// Whether the session may add a row with the ID the fields force, if any. The groups Admin and
+// Supervisor force any ID; other accounts only IDs up to the highest the table has held, so
+// that the IDs the table gives every MO's new rows stay where they were. Call under the write
+// lock.
+bool MayForceId(Database& db, const Session& session, int tableIndex, const RecordFields& fields);

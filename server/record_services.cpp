@@ -20,6 +20,10 @@ void RequireInScope(bool allowed) {
   if (!allowed) throw HttpError(403, {}, "row of another MO");
 }
 
+HttpError ForcedIdRefused() {
+  return HttpError(403, "A forced ID beyond the table's highest ID", "forced ID beyond the numbering");
+}
+
 HttpResponse Empty() { return HttpResponse(); }
 
 // Runs `work` as one write; a database refusal is answered 400 with SQLite's reason.
@@ -39,6 +43,7 @@ HttpResponse Add(Database& db, ServerState& state, const Session& session, const
   int64_t id = 0;
   RunWrite(db, state, [&] {
     RequireInScope(MOWriteScope::Of(db, session).AllowsAdd(db, route.TableIndex, fields));
+    if (!MayForceId(db, session, route.TableIndex, fields)) throw ForcedIdRefused();
     id = InsertRecord(db, route.TableIndex, fields);
   });
   HttpResponse response;

@@ -1,5 +1,6 @@
 #include "record_store.h"
 
+#include "json_text.h"
 #include "model_tables.h"
 
 namespace {
@@ -86,7 +87,9 @@ std::optional<std::string> RecordJson(Database& db, int tableIndex, int64_t id, 
   if (!statement.Step()) return std::nullopt;
   std::string out;
   for (int i = 0; i < statement.ColumnCount(); ++i) {
-    const std::string prefix = (i > 0 ? ",\"" : "{\"") + ResultColumnName(statement, i) + "\":";
+    std::string prefix = i > 0 ? "," : "{";
+    AppendJsonString(prefix, ResultColumnName(statement, i));
+    prefix += ':';
     AppendBoundedCell(out, statement, i, prefix, &bound);
   }
   out += '}';

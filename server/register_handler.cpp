@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "account_group.h"
 #include "auth_service.h"
 #include "batch_service.h"
 #include "http_error.h"
@@ -113,8 +114,16 @@ HttpResponse RegisterHandler::Dispatch(const HttpRequest& request) {
     return ServeAuth(db_, state_, request, url, QueryParameters(route->Query));
   }
 
-  const auto session = state_.Sessions.Authenticate(url);
+  auto session = state_.Sessions.Authenticate(url);
   if (!session) throw InvalidSignature();
+  // The session acts with its account's rights as they are now; a removed account's sessions end.
+  const auto group = ReadAccountGroup(db_, session->UserId);
+  if (!group) {
+    state_.Sessions.Close(session->Id);
+    throw InvalidSignature();
+  }
+  session->GroupId = group->GroupId;
+  session->Rights = group->Rights;
   if (routeError) throw *routeError;
 
   switch (route->Type) {

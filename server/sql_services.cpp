@@ -4,6 +4,7 @@
 
 #include "http_error.h"
 #include "mo_write_scope.h"
+#include "utf8_text.h"
 
 namespace {
 
@@ -14,6 +15,13 @@ HttpError RunFailure(const SqliteError& error, int failureStatus) {
     return HttpError(408, "Statement ran past its time budget", "time budget exceeded");
   }
   return HttpError(failureStatus, {}, sqlite3_errstr(error.Code()));
+}
+
+// A session's SQL text is held to the rules of record bodies: UTF-8 without NUL.
+void RequireStorableText(std::string_view sql) {
+  if (sql.find('\0') != std::string_view::npos || !IsValidUtf8(sql)) {
+    throw HttpError(400, "The SQL text is no UTF-8 or holds NUL", "SQL text no UTF-8 or with NUL");
+  }
 }
 
 struct PreparedSql {
@@ -32,7 +40,6 @@ PreparedSql PrepareSessionSql(Database& db, const Session& session, std::string_
     throw HttpError(failureStatus, "More than " + std::to_string(kMaxInlineParameters) + " inline parameters",
                     "too many inline parameters");
   }
-  if (extracted.Sql.find('\0') != std::string::npos) throw HttpError(failureStatus, {}, "NUL byte in the SQL text");
   PreparedSql prepared{Statement(), std::move(extracted.Parameters), false};
   std::string_view tail;
   try {
@@ -62,6 +69,7 @@ PreparedSql PrepareSessionSql(Database& db, const Session& session, std::string_
 
 HttpResponse RunListQuery(Database& db, ServerState& state, const Session& session, std::string_view sql) {
   if (IsBlank(sql)) throw HttpError(400, {}, "no SQL");
+  RequireStorableText(sql);
   const ResultLayout layout = state.Options.ListLayout;
   std::string key = ListCache::Key(sql, session.Rights, layout);
   const uint64_t epoch = state.Writes.Epoch();
@@ -91,6 +99,7 @@ HttpResponse RunListQuery(Database& db, ServerState& state, const Session& sessi
 
 HttpResponse ExecuteStatement(Database& db, ServerState& state, const Session& session, std::string_view sql) {
   if (!session.Rights.Has(AccessRights::kRunAnySql)) throw HttpError(400, {}, "no right to run SQL");
+  RequireStorableText(sql);
   const size_t first = sql.find_first_not_of(" \t\r\n");
   if (first == std::string_view::npos || sql[first] == '[' || sql[first] == '{') {
     throw HttpError(403, {}, "no SQL statement");

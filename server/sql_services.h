@@ -8,6 +8,8 @@
 #include "server_state.h"
 #include "sessions.h"
 
+// A SQL text that is no UTF-8 or holds NUL is answered 400.
+
 // Runs one read-only statement and answers with its rows. 405 when the group may not read a
 // table it names (or names none without the right to), 408 when it runs past the session time
 // budget (Database::SetSessionTimeBudget), 400 for anything else refused. Answers come from

@@ -122,6 +122,41 @@ TEST_F(ForcedIds, IdsFrom2To53AreRefusedAndTheTableKeepsTakingAdds) {
   }
 }
 
+// A forced ID of a user outside the groups Admin and Supervisor stays at or below the highest ID
+// the table has held, so that every MO's new rows are numbered where they were.
+TEST_F(ForcedIds, AUserNeverMovesWhereNewRowsAreNumbered) {
+  auto admin = Admin();
+  const std::string mo = std::to_string(AddUser(*admin, "U", "PW"));
+  auto user = LoggedIn("U", "PW");
+  const std::string ofMO = "{\"MO\":" + mo + "}";
+  AddedId(admin->Call("POST", "root/Recs", ofMO));
+  const std::string gap = std::to_string(AddedId(admin->Call("POST", "root/Recs", ofMO)));
+  const int64_t last = AddedId(admin->Call("POST", "root/Recs", ofMO));
+  ASSERT_EQ(admin->Call("DELETE", "root/Recs/" + gap).Status, 200);
+  const std::string own = ",\"MO\":" + mo + "}";
+  struct Request {
+    const char* what;
+    std::string method;
+    std::string url;
+    std::string body;
+    int status;
+  };
+  const Request cases[] = {
+      {"2^53 - 1", "POST", "root/Recs", "{\"ID\":9007199254740991" + own, 403},
+      {"the highest ID + 1", "POST", "root/Recs", "{\"ID\":" + std::to_string(last + 1) + own, 403},
+      {"2^53 - 1 in a batch", "PUT", "root/Batch", "[\"POST@Recs\",{\"ID\":9007199254740991" + own + "]", 403},
+      {"2^53 - 1 in a table of no MO", "POST", "root/MestoUkusa", "{\"ID\":9007199254740991,\"Name\":\"x\"}", 403},
+      {"2^53", "POST", "root/Recs", "{\"ID\":9007199254740992" + own, 400},
+      {"a free ID below the highest", "POST", "root/Recs", "{\"ID\":" + gap + own, 201},
+  };
+  for (const Request& c : cases) {
+    const auto answer = user->Call(c.method, c.url, c.body);
+    EXPECT_EQ(answer.Status, c.status) << c.what << ": " << answer.Body;
+  }
+  EXPECT_EQ(AddedId(admin->Call("POST", "root/Recs", ofMO)), last + 1) << "the next case of any MO";
+  EXPECT_EQ(AddedId(admin->Call("POST", "root/MestoUkusa", "{\"Name\":\"first\"}")), 1);
+}
+
 class SqlTimeBudget : public ServerTest {
  protected:
   SqlTimeBudget() : ServerTest(RunningServer::Options{"test-admin-password", {"--seed-demo", "--sql-time-limit", "1"}}) {}

@@ -60,7 +60,7 @@ TEST_F(ListQueries, InlineParametersAreBoundAsValues) {
   EXPECT_EQ(Ids(select + ":('O''NEIL'):"), (std::vector<std::string>{std::to_string(quote)}));
   EXPECT_EQ(Ids(select + ":(\"O'NEIL\"):"), (std::vector<std::string>{std::to_string(quote)}));
   EXPECT_EQ(Ids(select + ":('a''):(b'):"), (std::vector<std::string>{std::to_string(tricky)}));
-  EXPECT_EQ(Ids(select + std::string(":('x\0y'):", 9)), (std::vector<std::string>{})) << "a NUL inside a value";
+  EXPECT_EQ(user_->Call("GET", "root", select + std::string(":('x\0y'):", 9)).Status, 400) << "a NUL inside a value";
   // What would break out of a quoted literal stays inside the value.
   EXPECT_EQ(Ids(select + ":(''' OR 1=1 --'):"), (std::vector<std::string>{}));
   EXPECT_EQ(Ids(select + ":('x'' OR Fam <> '''):"), (std::vector<std::string>{}));

@@ -7,10 +7,38 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <thread>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// An IPv4 socket address as /proc/net/tcp writes it: "0100007F:1F9E".
+std::string ProcAddress(const sockaddr_in& address) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%08X:%04X", address.sin_addr.s_addr, ntohs(address.sin_port));
+  return text;
+}
+
+// The send and receive queues of the TCP socket from `local` to `remote`, as /proc/net/tcp has them.
+std::optional<std::pair<unsigned long, unsigned long>> Queues(const std::string& local, const std::string& remote) {
+  std::ifstream table("/proc/net/tcp");
+  std::string line;
+  std::getline(table, line);
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string slot, from, to, state, queues;
+    fields >> slot >> from >> to >> state >> queues;
+    if (from != local || to != remote) continue;
+    const size_t colon = queues.find(':');
+    return std::make_pair(std::stoul(queues.substr(0, colon), nullptr, 16), std::stoul(queues.substr(colon + 1), nullptr, 16));
+  }
+  return std::nullopt;
+}
 
 }  // namespace
 
@@ -81,4 +109,25 @@ std::string RawConnection::ReadStatusLine(std::chrono::milliseconds limit) {
     received += ReadSome(std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()));
   }
   return received;
+}
+
+bool ServerReadAll(int fd, int port, std::chrono::milliseconds limit) {
+  sockaddr_in client{};
+  socklen_t size = sizeof client;
+  if (getsockname(fd, reinterpret_cast<sockaddr*>(&client), &size) != 0) return false;
+  sockaddr_in server{};
+  server.sin_family = AF_INET;
+  server.sin_port = htons(static_cast<uint16_t>(port));
+  inet_pton(AF_INET, "127.0.0.1", &server.sin_addr);
+  const std::string clientAddress = ProcAddress(client);
+  const std::string serverAddress = ProcAddress(server);
+  const auto end = Clock::now() + limit;
+  while (Clock::now() < end) {
+    const auto sending = Queues(clientAddress, serverAddress);
+    const auto receiving = Queues(serverAddress, clientAddress);
+    // A server socket already gone holds nothing unread.
+    if (sending && sending->first == 0 && (!receiving || receiving->second == 0)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
 }

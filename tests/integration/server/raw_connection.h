@@ -13,11 +13,16 @@ bool SendText(int fd, const std::string& text);
 // whether it did close.
 std::string ReadUntilClosed(int fd, std::chrono::milliseconds limit, bool* closed = nullptr);
 
+// Whether the server on loopback port `port` has read everything sent on `fd`: every byte
+// acknowledged and none waiting in the server's socket (or that socket gone). Waits for that at
+// most `limit`, looking again every millisecond.
+bool ServerReadAll(int fd, int port, std::chrono::milliseconds limit);
+
 // One such connection, closed when the object goes.
 class RawConnection {
  public:
-  RawConnection(int port, const std::string& source) : fd_(Connect(port, source.c_str())) {}
-  RawConnection(RawConnection&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  RawConnection(int port, const std::string& source) : fd_(Connect(port, source.c_str())), port_(port) {}
+  RawConnection(RawConnection&& other) noexcept : fd_(other.fd_), port_(other.port_) { other.fd_ = -1; }
   RawConnection& operator=(RawConnection&&) = delete;
   ~RawConnection();
 
@@ -30,7 +35,10 @@ class RawConnection {
   std::string ReadSome(std::chrono::milliseconds limit);
   // What arrives until it holds a whole status line, waiting at most `limit` in all.
   std::string ReadStatusLine(std::chrono::milliseconds limit);
+  // See ServerReadAll.
+  bool WaitUntilServerRead(std::chrono::milliseconds limit) { return ServerReadAll(fd_, port_, limit); }
 
  private:
   int fd_;
+  int port_;
 };

@@ -40,6 +40,14 @@ TEST(ClientJson, VerdictsOnDepthNumbersAndTexts) {
       {"[\"\xD0\x94\xE2\x82\xAC\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF\\u0001\\ud83d\\ude00\"]", JsonVerdict::Parsed},
       {"[1,", JsonVerdict::Malformed},
       {"", JsonVerdict::Malformed},
+      {" {\"a\":1}\r\n\t ", JsonVerdict::Parsed},
+      {"{\"a\":1}x", JsonVerdict::TextAfterValue},
+      {"{\"a\":1}{\"a\":2}", JsonVerdict::TextAfterValue},
+      {"[1] [2]", JsonVerdict::TextAfterValue},
+      {std::string("{\"a\":1}\0{\"a\":2}", 15), JsonVerdict::NulByte},
+      {std::string("{\"a\":1}\0", 8), JsonVerdict::NulByte},
+      {std::string("[\"a\0b\"]", 7), JsonVerdict::NulByte},
+      {std::string("\0", 1), JsonVerdict::NulByte},
   };
   ByteBudget budget(size_t{64} << 20);
   for (const Case& c : cases) {

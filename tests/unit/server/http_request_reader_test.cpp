@@ -52,16 +52,28 @@ TEST(HttpRequestReader, WaitsForTheWholeRequestFedByteByByte) {
   EXPECT_EQ(reader.TakeRequest().Body, "{\"Name\":1}");
 }
 
-TEST(HttpRequestReader, ReadsChunkedBodies) {
-  const std::string bytes =
-      "POST /root HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n6;x=y\r\n world\r\n0\r\nX-T: 1\r\n\r\n";
-  HttpRequestReader reader;
-  const Read read = ReadAll(reader, bytes);
-  ASSERT_EQ(read.result, Result::Complete);
-  EXPECT_EQ(read.consumed, bytes.size());
-  EXPECT_EQ(reader.TakeRequest().Body, "hello world");
-  HttpRequestReader cut;
-  EXPECT_EQ(ReadAll(cut, bytes.substr(0, bytes.size() - 2)).result, Result::NeedMore);
+// A chunked body is refused once the head is whole, however the request is cut into three
+// reads: none of the body reaches the parser.
+TEST(HttpRequestReader, RefusesChunkedBodiesHoweverTheyArrive) {
+  for (const std::string body : {"0\r\n\r\n", "5\r\nhello\r\n6;x=y\r\n world\r\n0\r\nX-T: 1\r\n\r\n"}) {
+    const std::string bytes = "POST /root HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n" + body;
+    const size_t headEnd = bytes.size() - body.size();
+    for (size_t first = 1; first < bytes.size(); ++first) {
+      for (size_t second = first; second < bytes.size(); ++second) {
+        HttpRequestReader reader;
+        size_t consumed = 0;
+        Result result = Result::NeedMore;
+        for (const size_t end : {first, second, bytes.size()}) {
+          if (result != Result::NeedMore) break;
+          const std::string received = bytes.substr(0, end);
+          result = reader.Read(std::string_view(received).substr(consumed), consumed);
+          ASSERT_EQ(result, end < headEnd ? Result::NeedMore : Result::Error) << first << "/" << second;
+        }
+        EXPECT_EQ(reader.ErrorStatus(), 411) << first << "/" << second;
+        EXPECT_LE(consumed, headEnd) << first << "/" << second;
+      }
+    }
+  }
 }
 
 TEST(HttpRequestReader, KeepAliveByVersionAndHeader) {
@@ -89,7 +101,7 @@ TEST(HttpRequestReader, RefusesMalformedRequests) {
       {"GET / HTTP/1.1\r\nContent-Length: x\r\n\r\n", 400},
       {"GET / HTTP/1.1\r\nContent-Length: 999999999999\r\n\r\n", 413},
       {"POST / HTTP/1.1\r\nTransfer-Encoding: gzip\r\n\r\n", 400},
-      {"POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n", 400},
+      {"POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n", 411},
       {"GET / HTTP/1.1\r\nX: " + std::string(HttpRequestReader::kMaxHeaderBytes, 'a'), 431},
       {[] {
          std::string head = "GET / HTTP/1.1\r\n";
@@ -138,19 +150,16 @@ TEST(HttpRequestReader, TheHeadCheckRefusesOrLimitsTheBody) {
     int status;
   };
   const std::string fixed = "PUT /x HTTP/1.1\r\nContent-Length: 10\r\n\r\n0123456789";
-  const std::string chunked = "PUT /x HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\na\r\n0123456789\r\n0\r\n\r\n";
   const Case cases[] = {
       {fixed, 0, HttpRequestReader::kMaxBodyBytes, Result::Complete, 0},
       {fixed, 403, HttpRequestReader::kMaxBodyBytes, Result::Error, 403},
       {fixed, 0, 9, Result::Error, 413},
       {fixed, 0, 10, Result::Complete, 0},
-      {chunked, 0, 9, Result::Error, 413},
-      {chunked, 0, 10, Result::Complete, 0},
   };
   for (const Case& c : cases) {
-    std::optional<uint64_t> declared;
+    uint64_t declared = 0;
     std::string seenTarget;
-    HttpRequestReader reader([&](std::string_view target, std::optional<uint64_t> length, uint64_t& limit) {
+    HttpRequestReader reader([&](std::string_view target, uint64_t length, uint64_t& limit) {
       seenTarget = target;
       declared = length;
       limit = c.bodyLimit;
@@ -161,7 +170,7 @@ TEST(HttpRequestReader, TheHeadCheckRefusesOrLimitsTheBody) {
       EXPECT_EQ(reader.ErrorStatus(), c.status) << c.bytes;
     }
     EXPECT_EQ(seenTarget, "/x");
-    EXPECT_EQ(declared, c.bytes == fixed ? std::optional<uint64_t>(10) : std::nullopt);
+    EXPECT_EQ(declared, 10u);
   }
 }
 

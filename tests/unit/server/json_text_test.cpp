@@ -49,6 +49,32 @@ TEST(JsonText, StringsKeepUtf8AndEscapeControls) {
   }
 }
 
+// Each maximal ill-formed part becomes one U+FFFD, so that every answer is UTF-8.
+TEST(JsonText, IllFormedUtf8BecomesReplacementCharacters) {
+  struct Case { std::string text; std::string json; };
+  const std::string r = "\xEF\xBF\xBD";
+  const Case cases[] = {
+      {"\xBF", "\"" + r + "\""},
+      {"a\xFF\xFE" "b", "\"a" + r + r + "b\""},
+      {"A\xFF" "B", "\"A" + r + "B\""},
+      {"\xC0\xAF", "\"" + r + r + "\""},                    // overlong: no lead may start it
+      {"\xE0\x80\xAF", "\"" + r + r + r + "\""},
+      {"\xED\xA0\x80", "\"" + r + r + r + "\""},            // an encoded surrogate
+      {"\xF4\x90\x80\x80", "\"" + r + r + r + r + "\""},    // beyond U+10FFFF
+      {"\xE2\x82", "\"" + r + "\""},                         // a cut sequence is one part
+      {"\xE2\x82x", "\"" + r + "x\""},
+      {"\xF0\x9F\x98", "\"" + r + "\""},
+      {"\xD0\x94\xE2\x82\xAC\xF0\x9F\x98\x80", "\"\xD0\x94\xE2\x82\xAC\xF0\x9F\x98\x80\""},  // kept as it is
+      {"\xD0\"\xD0", "\"" + r + "\\\"" + r + "\""},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    AppendJsonString(out, c.text);
+    EXPECT_EQ(out, c.json);
+    EXPECT_EQ(JsonStringLength(c.text), out.size()) << c.json;
+  }
+}
+
 TEST(JsonText, StringLengthOfEveryByte) {
   for (int byte = 0; byte < 256; ++byte) {
     const std::string text(3, static_cast<char>(byte));
