@@ -102,7 +102,7 @@ HttpResponse Login(Database& db, ServerState& state, const HttpRequest& request,
   // An account without a stored hash has no password anyone could prove.
   bool proven = false;
   if (IsHex64(proof) && !user->PasswordHashHexa.empty()) {
-    const int64_t window = ServerNonce::CurrentWindow();
+    const int64_t window = state.Nonce.CurrentWindow();
     for (const int64_t candidate : {window, window - 1}) {
       const std::string expected = protocol::LoginProof(kRoot, state.Nonce.OfWindow(candidate), clientNonce,
                                                         user->LogonName, user->PasswordHashHexa);

@@ -1,7 +1,5 @@
 #include "server_nonce.h"
 
-#include <chrono>
-
 #include "platform/rest/protocol/sha256.h"
 
 namespace {
@@ -10,11 +8,11 @@ constexpr int64_t kWindowSeconds = 300;
 
 }  // namespace
 
-ServerNonce::ServerNonce() : secret_(protocol::RandomHex(32)) {}
+ServerNonce::ServerNonce(std::function<Clock::time_point()> now)
+    : secret_(protocol::RandomHex(32)), now_(std::move(now)) {}
 
-int64_t ServerNonce::CurrentWindow() {
-  const auto now = std::chrono::system_clock::now().time_since_epoch();
-  return std::chrono::duration_cast<std::chrono::seconds>(now).count() / kWindowSeconds;
+int64_t ServerNonce::CurrentWindow() const {
+  return std::chrono::duration_cast<std::chrono::seconds>(now_().time_since_epoch()).count() / kWindowSeconds;
 }
 
 std::string ServerNonce::OfWindow(int64_t window) const {

@@ -3,19 +3,24 @@
 // secret drawn at start and the current 5-minute window of UTC time. A proof made with the
 // nonce of the current or the previous window is accepted.
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
-#include <string_view>
 
 class ServerNonce {
  public:
-  ServerNonce();
+  using Clock = std::chrono::system_clock;
+
+  // `now`: the UTC clock the windows are counted on, the system clock but in tests.
+  explicit ServerNonce(std::function<Clock::time_point()> now = Clock::now);
 
   std::string Current() const;
   // The nonces a proof may be made with: the current window's and the previous one's.
   std::string OfWindow(int64_t window) const;
-  static int64_t CurrentWindow();
+  int64_t CurrentWindow() const;
 
  private:
   std::string secret_;
+  std::function<Clock::time_point()> now_;
 };

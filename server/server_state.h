@@ -16,11 +16,14 @@
 #include "write_gate.h"
 
 struct ServerState {
-  // `loginClock`: the clock of the login throttle, the steady clock but in tests.
+  // `loginClock`: the clock of the login throttle, the steady clock but in tests; `nonceClock`:
+  // the UTC clock of the server nonce, the system clock but in tests.
   explicit ServerState(ServerOptions options,
-                       std::function<LoginThrottle::Clock::time_point()> loginClock = LoginThrottle::Clock::now)
+                       std::function<LoginThrottle::Clock::time_point()> loginClock = LoginThrottle::Clock::now,
+                       std::function<ServerNonce::Clock::time_point()> nonceClock = ServerNonce::Clock::now)
       : Options(std::move(options)),
         Sessions(static_cast<size_t>(Options.SessionsPerAccount)),
+        Nonce(std::move(nonceClock)),
         Logins(Options.LoginDelay(), Options.LoginDelayMax(), std::move(loginClock)),
         Answers(Options.AnswerBudgetBytes(), Options.AccountShareOf(Options.AnswerBudgetBytes())),
         JsonBodies(Options.JsonMemoryBytes()) {}

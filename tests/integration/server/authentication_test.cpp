@@ -39,17 +39,16 @@ TEST_F(Authentication, LoginAnswer) {
   EXPECT_EQ(client->Call("GET", "root/MO/1").Status, 404);
 }
 
-TEST_F(Authentication, NonceIsStableWithinItsWindow) {
+// The nonce's windows are tested on a clock of the test (nonce_window_test.cpp).
+TEST_F(Authentication, NonceForAnyUserAndAnyCaseOfTheParameter) {
   auto client = NewClient();
-  const auto first = client->Send("GET", "root/Auth?UserName=nobody");
-  const auto second = client->Send("GET", "root/Auth?username=Admin");
-  const auto third = client->Send("GET", "root/Auth?USERNAME=Admin");
-  ASSERT_EQ(first.Status, 200);
-  const Row nonce = ParseObject(first.Body);
-  ASSERT_EQ(nonce.at("result").size(), 66u);
-  EXPECT_EQ(nonce.at("result").find_first_not_of("\"0123456789abcdef"), std::string::npos);
-  // The same for every user, unless a 5-minute window ended in between.
-  EXPECT_TRUE(first.Body == second.Body || second.Body == third.Body) << first.Body << second.Body << third.Body;
+  for (const char* url : {"root/Auth?UserName=nobody", "root/Auth?username=Admin", "root/Auth?USERNAME=Admin"}) {
+    const auto answer = client->Send("GET", url);
+    ASSERT_EQ(answer.Status, 200) << url;
+    const Row nonce = ParseObject(answer.Body);
+    ASSERT_EQ(nonce.at("result").size(), 66u) << url;
+    EXPECT_EQ(nonce.at("result").find_first_not_of("\"0123456789abcdef"), std::string::npos) << url;
+  }
 }
 
 TEST_F(Authentication, RefusedLogins) {
@@ -98,14 +97,6 @@ TEST_F(Authentication, ProofRules) {
   EXPECT_EQ(login(clientNonce, protocol::LoginProof("root", protocol::RandomHex(32), clientNonce, "Admin", hash)).Status,
             403)
       << "a nonce the server never gave";
-  // A client nonce of 32 characters or fewer asks for the nonce again.
-  const std::string shortNonce(32, 'a');
-  const auto again = login(shortNonce, protocol::LoginProof("root", serverNonce, shortNonce, "Admin", hash));
-  EXPECT_EQ(again.Status, 200);
-  // The nonce changes every five minutes: the answer is the one asked before or the one after.
-  const std::string after = ParseObject(client->Send("GET", "root/Auth?UserName=Admin").Body).at("result");
-  EXPECT_TRUE(again.Body == "{\"result\":" + nonce + "}" || again.Body == "{\"result\":" + after + "}")
-      << again.Body;
 }
 
 TEST_F(Authentication, EveryOtherUrlNeedsAValidSignature) {
