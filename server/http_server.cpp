@@ -1,6 +1,7 @@
 #include "http_server.h"
 
 #include <netinet/in.h>
+#include <pthread.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
@@ -534,6 +535,7 @@ std::deque<HttpServer::Impl::Job>::iterator HttpServer::Impl::NextJob(bool quick
 }
 
 void HttpServer::Impl::WorkerLoop(RequestHandler& handler, bool quickOnly) {
+  pthread_setname_np(pthread_self(), quickOnly ? kQuickWorkerName : kWorkerName);
   for (;;) {
     Job job;
     {

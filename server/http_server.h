@@ -41,6 +41,10 @@ struct RequestTriage {
   std::optional<int64_t> Account;  // the account the request is made for, when it proves one
 };
 
+// The names of the worker threads, as the system shows them.
+inline constexpr const char* kWorkerName = "register-worker";
+inline constexpr const char* kQuickWorkerName = "register-quick";
+
 // The largest body of a request that proves no account.
 inline constexpr size_t kMaxUnsignedBodyBytes = 64 * 1024;
 

@@ -73,6 +73,9 @@ class GreedyAnswers : public AccountFairness {
 TEST_F(GreedyAnswers, AnotherAccountsListIsServedWhileOneHoldsAnswersUnread) {
   auto greedy = Admin();
   AddUser(*greedy, "OTHER", "OTHERPASS");
+  std::string moreMOs = "[";
+  for (int i = 0; i < 11; ++i) moreMOs += std::string(i > 0 ? "," : "") + "\"POST@MO\",{\"Name\":\"M" + std::to_string(i) + "\"}";
+  ASSERT_EQ(greedy->Call("PUT", "root/Batch", moreMOs + "]").Status, 200);
   auto other = LoggedIn("OTHER", "OTHERPASS");
   std::vector<RawConnection> unread;
   for (int i = 0; i < 6; ++i) {
@@ -81,9 +84,9 @@ TEST_F(GreedyAnswers, AnotherAccountsListIsServedWhileOneHoldsAnswersUnread) {
     const std::string status = FirstLine(unread.back());
     EXPECT_TRUE(status == "HTTP/1.1 200 OK" || status == "HTTP/1.1 503 Service Unavailable") << i << ": " << status;
   }
-  // The one MO row of 12 MB.
+  // Twelve MO rows of 1 MB each.
   const int status = Timed("another account's list of 12 MB while one holds answers unread", [&] {
-    return other->Call("GET", "root", "select ID, hex(zeroblob(6000000)) as x from MO").Status;
+    return other->Call("GET", "root", "select ID, hex(zeroblob(500000)) as x from MO").Status;
   });
   EXPECT_EQ(status, 200) << "the greedy account holds its share of the answer budget, no more";
 }

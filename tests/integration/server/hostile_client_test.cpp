@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "raw_connection.h"
+#include "server_probe.h"
 #include "server_test_support.h"
 
 namespace {
@@ -87,13 +89,19 @@ TEST_F(SlowClients, ANormalRequestIsAnsweredWhileOthersTrickleOrIdle) {
       {"idle connections beyond the per-address limit", 0, kPerAddress + 10, "127.0.0.2"},
       {"tricklers and idle connections beyond the per-address limit", 30, 30, "127.0.0.2"},
   };
+  const size_t listening = OpenSockets(server_.Pid());
   for (const Case& c : cases) {
+    // The connections of the case before are gone.
+    ASSERT_TRUE(EventuallyTrue([&] { return OpenSockets(server_.Pid()) == listening; })) << c.name;
     Tricklers tricklers(server_.Port(), c.trickling, c.source);
     std::vector<int> idle;
     for (int i = 0; i < c.idle; ++i) {
       if (const int fd = Connect(server_.Port(), c.source); fd >= 0) idle.push_back(fd);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The server holds every connection it admits.
+    const size_t admitted = std::min(static_cast<size_t>(c.trickling + c.idle), static_cast<size_t>(kPerAddress));
+    ASSERT_TRUE(EventuallyTrue([&] { return OpenSockets(server_.Pid()) == listening + admitted; }))
+        << c.name << ": " << OpenSockets(server_.Pid()) - listening << " connections held";
     const std::string answer = Exchange(server_.Port(), kTimestamp);
     EXPECT_EQ(answer.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << c.name << ": " << answer;
     for (const int fd : idle) close(fd);
@@ -132,12 +140,13 @@ class FullServer : public ServerTest {
 // the slot of the connection idle the longest, whose holder is closed without an answer.
 TEST_F(FullServer, IdleConnectionsGiveWayToNewOnes) {
   std::vector<int> idle;
+  const size_t listening = OpenSockets(server_.Pid());
   for (int address = 2; address < 2 + kSlots / kSlotsPerAddress; ++address) {
     const std::string source = "127.0.0." + std::to_string(address);
     for (int i = 0; i < kSlotsPerAddress; ++i) idle.push_back(Connect(server_.Port(), source.c_str()));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Admitted in order, so that the first address's connections are idle the longest.
+    ASSERT_TRUE(EventuallyTrue([&] { return OpenSockets(server_.Pid()) == listening + idle.size(); })) << address;
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
   for (int round = 0; round < 3; ++round) {
     const std::string answer = Exchange(server_.Port(), kTimestamp);
     EXPECT_EQ(answer.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << round << ": " << answer;
@@ -158,11 +167,13 @@ TEST_F(FullServer, IdleConnectionsGiveWayToNewOnes) {
 // is refused.
 TEST_F(FullServer, ConnectionsInARequestKeepTheirSlots) {
   std::vector<std::unique_ptr<Tricklers>> tricklers;
+  const size_t listening = OpenSockets(server_.Pid());
   for (int address = 2; address < 2 + kSlots / kSlotsPerAddress; ++address) {
     const std::string source = "127.0.0." + std::to_string(address);
     tricklers.push_back(std::make_unique<Tricklers>(server_.Port(), kSlotsPerAddress, source.c_str()));
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(EventuallyTrue([&] { return OpenSockets(server_.Pid()) == listening + kSlots; }))
+      << OpenSockets(server_.Pid()) - listening << " connections held";
   const std::string answer = Exchange(server_.Port(), kTimestamp);
   EXPECT_EQ(answer.rfind("HTTP/1.1 503 Service Unavailable\r\n", 0), 0u) << answer;
 }
@@ -252,7 +263,7 @@ TEST_F(SlowClients, ALargeAnswerReachesASlowReaderWhole) {
   close(fd);
   const size_t second = received.find("HTTP/1.1 200 OK\r\n", 1);
   ASSERT_NE(second, std::string::npos) << received.substr(0, 300);
-  for (const std::string answer : {received.substr(0, second), received.substr(second)}) {
+  for (const std::string& answer : {received.substr(0, second), received.substr(second)}) {
     ASSERT_EQ(answer.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << answer.substr(0, 300);
     const size_t bodyStart = answer.find("\r\n\r\n") + 4;
     const size_t length = std::stoul(answer.substr(answer.find("Content-Length: ") + 16));

@@ -4,21 +4,26 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <functional>
 #include <thread>
 #include <vector>
 
+#include "server_probe.h"
 #include "server_test_support.h"
 
 namespace {
 
 class WorkerShare : public ServerTest {
  protected:
-  WorkerShare() : ServerTest(RunningServer::Options{"test-admin-password", {"--seed-demo", "--sql-time-limit", "3"}}) {}
+  WorkerShare()
+      : ServerTest(RunningServer::Options{"test-admin-password",
+                                          {"--seed-demo", "--sql-time-limit", "10", "--workers", "8", "--account-workers",
+                                           std::to_string(kAccountWorkers)}}) {}
+  static constexpr size_t kAccountWorkers = 4;
 };
 
-// Far more rows than three seconds of work.
+// Far more rows than ten seconds of work: the statements run until the time limit, far longer
+// than the requests the test makes meanwhile take on a loaded machine.
 constexpr const char* kLongStatement = "select count(*) as n from Recs a, Recs b, Recs c, Recs d";
 
 TEST_F(WorkerShare, OneAccountsLongStatementsLeaveRoomForOthers) {
@@ -34,8 +39,9 @@ TEST_F(WorkerShare, OneAccountsLongStatementsLeaveRoomForOthers) {
       ++finished;
     });
   }
-  // Long enough for the statements to reach the workers; far shorter than their run.
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // The account's share of the workers runs its statements; the rest of them wait.
+  ASSERT_TRUE(EventuallyTrue([&] { return BusyWorkers(server_.Pid()) == kAccountWorkers; }))
+      << BusyWorkers(server_.Pid()) << " workers busy";
 
   auto other = LoggedIn("ЗАРЕЧНАЯ", "ZARECH24");
   struct Case {
