@@ -22,20 +22,22 @@ int VersionErrorStatus(std::string_view bytes) {
 
 std::string_view View(boost::beast::string_view text) { return {text.data(), text.size()}; }
 
-// Whether the head in `bytes`, which start a line of it, has a line ending in a bare LF before
-// the blank line that ends it.
-bool HasBareLineFeed(std::string_view bytes) {
-  size_t lineStart = 0;
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] != '\n') continue;
-    if (i == 0 || bytes[i - 1] != '\r') return true;
-    if (i == lineStart + 1) return false;
-    lineStart = i + 1;
-  }
-  return false;
-}
-
 }  // namespace
+
+bool HttpRequestReader::LineEnds::Read(std::string_view bytes) {
+  for (const char c : bytes) {
+    if (ended_) return true;
+    if (c == '\n') {
+      if (!afterCarriageReturn_) return false;
+      ended_ = lineLength_ == 1;
+      lineLength_ = 0;
+    } else {
+      ++lineLength_;
+    }
+    afterCarriageReturn_ = c == '\r';
+  }
+  return true;
+}
 
 HttpRequestReader::HttpRequestReader(HeadCheck check) : check_(std::move(check)) {
   parser_.emplace();
@@ -65,8 +67,13 @@ HttpRequestReader::Result HttpRequestReader::Read(std::string_view bytes, size_t
     // held to it here.
     const bool inHead = !parser_->is_header_done();
     const size_t offered = inHead ? std::min<size_t>(bytes.size(), kMaxHeaderBytes - headBytes_) : bytes.size();
-    // Beast takes whole lines of the head only, so the bytes not taken start a line.
-    if (inHead && HasBareLineFeed(bytes.substr(0, offered))) return Fail(400);
+    // Each byte of the head is looked at once, however the head arrives.
+    if (inHead && offered > headScanned_ - headBytes_) {
+      if (!lineEnds_.Read(bytes.substr(headScanned_ - headBytes_, offered - (headScanned_ - headBytes_)))) {
+        return Fail(400);
+      }
+      headScanned_ = headBytes_ + offered;
+    }
     boost::beast::error_code error;
     const size_t used = parser_->put(boost::asio::buffer(bytes.data(), offered), error);
     consumed += used;

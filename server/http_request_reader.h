@@ -49,7 +49,22 @@ class HttpRequestReader {
 
   std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> parser_;
   HeadCheck check_;
-  std::uint32_t headBytes_ = 0;  // of the head, taken by the parser so far
+  // Finds a line of the head that ends in a bare LF, reading each byte once.
+  class LineEnds {
+   public:
+    // Reads the next bytes of the head; false once a line ended in a bare LF before the blank
+    // line that ends the head.
+    bool Read(std::string_view bytes);
+
+   private:
+    bool afterCarriageReturn_ = false;
+    size_t lineLength_ = 0;
+    bool ended_ = false;
+  };
+
+  std::uint32_t headBytes_ = 0;    // of the head, taken by the parser so far
+  std::uint32_t headScanned_ = 0;  // of the head, read by lineEnds_ so far
+  LineEnds lineEnds_;
   bool started_ = false;
   bool headChecked_ = false;
   bool awaitsContinue_ = false;

@@ -17,6 +17,16 @@ Read ReadAll(HttpRequestReader& reader, std::string_view bytes) {
   return read;
 }
 
+// Feeds `bytes` as a client sending one byte at a time: each read offers what has arrived and
+// not been consumed yet.
+Read ReadByteByByte(HttpRequestReader& reader, std::string_view bytes) {
+  Read read{Result::NeedMore};
+  for (size_t arrived = 1; arrived <= bytes.size() && read.result == Result::NeedMore; ++arrived) {
+    read.result = reader.Read(bytes.substr(read.consumed, arrived - read.consumed), read.consumed);
+  }
+  return read;
+}
+
 TEST(HttpRequestReader, ReadsAGetWithABodyAndKeepsTheTargetAsSent) {
   const std::string bytes =
       "\r\nGET /ROOT/a%2Fb/../c?x=%41+b&session_signature=0017013b003ade68b02a849c HTTP/1.1\r\n"
@@ -114,9 +124,29 @@ TEST(HttpRequestReader, RefusesMalformedRequests) {
       {"GET / HTTP/1.1\r\nHost: x\r\n\n", 400},
   };
   for (const Case& c : cases) {
+    for (const auto read : {ReadAll, ReadByteByByte}) {
+      HttpRequestReader reader;
+      EXPECT_EQ(read(reader, c.bytes).result, Result::Error) << c.bytes.substr(0, 60);
+      EXPECT_EQ(reader.ErrorStatus(), c.status) << c.bytes.substr(0, 60);
+    }
+  }
+}
+
+// A head of 60 000 bytes sent one byte at a time is read, and a line ending in a bare LF far
+// into it is found, with each byte looked at once (the bench measures the time).
+TEST(HttpRequestReader, ReadsALongHeadSentByteByByte) {
+  std::string lines;
+  while (lines.size() < 60'000) lines += "X-A: abcdefgh\r\n";
+  for (const bool bare : {false, true}) {
+    const std::string bytes = "GET / HTTP/1.1\r\n" + lines + (bare ? "X-B: b\n" : "") + "\r\n";
     HttpRequestReader reader;
-    EXPECT_EQ(ReadAll(reader, c.bytes).result, Result::Error) << c.bytes.substr(0, 60);
-    EXPECT_EQ(reader.ErrorStatus(), c.status) << c.bytes.substr(0, 60);
+    const Read read = ReadByteByByte(reader, bytes);
+    EXPECT_EQ(read.result, bare ? Result::Error : Result::Complete) << bare;
+    if (bare) {
+      EXPECT_EQ(reader.ErrorStatus(), 400);
+    } else {
+      EXPECT_EQ(read.consumed, bytes.size());
+    }
   }
 }
 
