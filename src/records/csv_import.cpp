@@ -92,16 +92,15 @@ void ImportCSV(TSQLRestClientURI& Rest, const RecordFactory& NewRecord, const QS
   InitializePaths({pdData});
   const QLocale& locale = AppFormatSettings().Locale;
   for (const QString& line : DataLines(Folders().DataDir + FileName)) {
-    const QStringList fields = SplitCsvFields(line);
-    const QString key = Dequote ? DequoteCsv(fields.value(0)) : fields.value(0);
-    const std::unique_ptr<TSQLRecord> record = NewRecord();
-    // A key that could not be looked up would add its row a second time.
-    RaiseIfReadFailed(Rest.Retrieve(KeyField + QStringLiteral(" = ?"), {key}, *record));
     QStringList values;
-    for (const QString& field : fields) {
+    for (const QString& field : SplitCsvFields(line)) {
       const QString upper = locale.toUpper(field);
       values.append(Dequote ? DequoteCsv(upper) : upper);
     }
+    const std::unique_ptr<TSQLRecord> record = NewRecord();
+    // The key as its column stores it. A key that could not be looked up would add its row a
+    // second time.
+    RaiseIfReadFailed(Rest.Retrieve(KeyField + QStringLiteral(" = ?"), {values.value(0)}, *record));
     AssignColumnTexts(*record, values);
     if (record->ID != 0) {
       batch.Update(*record);

@@ -52,9 +52,11 @@ QVariant ReadOption(const QString& Name, const QVariant& Default, int MO) {
   TSQLRestClientURI* client = Connection().RestClient.get();
   if (!client) return Default;
   TSQLOptions option;
-  // A look-up that failed counts as a missing option: the caller gets the default, which a
-  // refused read at start-up must give (the version check then lets the client start).
-  if (FindOption(*client, Name, MO, option)) {
+  // A look-up that failed says nothing about the option: storing the default could add a
+  // second row beside the stored one.
+  const RetrieveResult found = FindOption(*client, Name, MO, option);
+  RaiseIfReadFailed(found);
+  if (found) {
     if (Default.typeId() == QMetaType::Bool) return OptionTextToBool(option.Value);
     return option.Value;
   }
@@ -68,7 +70,12 @@ QVariant ReadOption(const QString& Name, const QVariant& Default, int MO) {
 }
 
 QString ReadServerVersionText() {
-  const QVariant value = ReadOption(OptionVersion, DefaultServerVersion, 0);
+  QVariant value = DefaultServerVersion;
+  // A refused read gives the default, which lets the client start.
+  try {
+    value = ReadOption(OptionVersion, DefaultServerVersion, 0);
+  } catch (const ERecordRead&) {
+  }
   if (value.typeId() == QMetaType::QString) return value.toString();
   return QString::number(value.toDouble());
 }

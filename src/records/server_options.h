@@ -15,11 +15,12 @@ inline constexpr double DefaultServerVersion = 1.8;
 // added then, so no second row can hide the first) and ERecordWrite when the write failed.
 void WriteOption(const QString& Name, const QVariant& Value, int MO);
 // The stored value as text (as a Boolean when Default is one); when the option is missing,
-// or cannot be read, adds it with Default and returns Default. MO 0 finds a row of that name
-// whatever its MO.
+// adds it with Default and returns Default. A look-up without a usable answer raises
+// ERecordRead and adds nothing. MO 0 finds a row of that name whatever its MO.
 QVariant ReadOption(const QString& Name, const QVariant& Default, int MO);
 
-// The global "version" as stored; a missing option is added with 1.8 first.
+// The global "version" as stored; a missing option is added with 1.8 first, and a refused
+// read gives 1.8.
 QString ReadServerVersionText();
 // A version text as a number, with "." or "," as decimal separator whatever the format
 // settings say; raises EConvertError when it is no number.

@@ -17,6 +17,7 @@ void FillValueList(const TableDef& Table, QStringList& List, const QString& Fiel
   if (field < 0) return;
   for (int row = 1; row <= table->RowCount(); ++row) {
     const QString value = table->GetString(row, field);
-    if (!value.isEmpty()) List.append(value);
+    // A list of every row keeps its empty values: an item's index gives its row.
+    if (!Distinct || !value.isEmpty()) List.append(value);
   }
 }

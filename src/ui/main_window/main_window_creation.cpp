@@ -17,6 +17,7 @@
 #include "records/connection.h"
 #include "records/display_texts.h"
 #include "records/query_conditions.h"
+#include "records/record_lookup.h"
 #include "records/record_schema.h"
 #include "records/server_options.h"
 #include "records/value_lists.h"
@@ -91,8 +92,15 @@ QStringList YearList() {
 }
 
 int CurrentYearIndex() {
+  QVariant stored;
+  // A failed read shows all years: the window is made all the same.
+  try {
+    stored = ReadMOOption(OptionCurrentYear, 0);
+  } catch (const ERecordRead&) {
+    return 0;
+  }
   bool ok = false;
-  const int index = ReadMOOption(OptionCurrentYear, 0).toString().trimmed().toInt(&ok);
+  const int index = stored.toString().trimmed().toInt(&ok);
   if (!ok || index < 0 || index >= YearList().size()) return 0;
   return index;
 }

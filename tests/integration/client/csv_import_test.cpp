@@ -64,7 +64,8 @@ class CsvImportTest : public ConnectedTest {
   QStringList files_;
 };
 
-TEST_F(CsvImportTest, MOsUpdatedByTheirKeyAndAddedOtherwise) {
+// The key is compared upper-cased, as the names are stored: a key in lower case updates its MO.
+TEST_F(CsvImportTest, MOsUpdatedByTheirKeyInAnyCaseAndAddedOtherwise) {
   const QString tag = Unique(QString());
   const QString name = QStringLiteral("ГБ ТЕСТ ") + tag;
   TSQLMO existing;
@@ -81,8 +82,6 @@ TEST_F(CsvImportTest, MOsUpdatedByTheirKeyAndAddedOtherwise) {
   const auto rows = OwnRows(MOTable(), QStringLiteral("SELECT ID, Name, FullName, Address, Region, Login, Actual FROM MO "
                                                       "WHERE Name LIKE :('%") + tag + QStringLiteral("'): ORDER BY ID"));
   const std::vector<std::vector<QString>> expected{
-      {name, QStringLiteral("НОВОЕ НАЗВАНИЕ"), QStringLiteral("УЛ. ЛЕНИНА, 1"), QStringLiteral("РАЙОН"),
-       QStringLiteral("MO") + tag, QStringLiteral("1")},
       {name, QStringLiteral("СТРОЧНЫМИ"), QString(), QString(), QString(), QStringLiteral("0")},
       {QStringLiteral("ГБ ДРУГАЯ ") + tag, QStringLiteral("ДРУГАЯ"), QString(), QString(), QString(),
        QStringLiteral("0")},

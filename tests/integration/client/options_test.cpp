@@ -90,8 +90,8 @@ TEST_F(OptionsTest, TheVersionCheck) {
   EXPECT_FLOAT_EQ(ReadServerVersion(), 1.8f);
 }
 
-// With no server answering, a write raises instead of passing for stored; a read still gives
-// the default.
+// With no server answering, a write raises instead of passing for stored, and so does a read,
+// which adds nothing.
 TEST_F(OptionsTest, AWriteWithoutAnswerRaises) {
   const QString name = Unique(QStringLiteral("orvtest"));
   Admin();
@@ -103,7 +103,7 @@ TEST_F(OptionsTest, AWriteWithoutAnswerRaises) {
   // The look-up fails first.
   EXPECT_THROW(WriteOption(name, 5, 9004), ERecordRead);
   EXPECT_THROW(WriteOption(name, 5, 0), ERecordRead);
-  EXPECT_EQ(ReadOption(name, 7, 9004), QVariant(7));
+  EXPECT_THROW(ReadOption(name, 7, 9004), ERecordRead);
   std::swap(Connection().RestClient, gone);
   const std::vector<std::pair<QString, QString>> expected{{QStringLiteral("9004"), QStringLiteral("4")}};
   EXPECT_EQ(OptionRows(name), expected);
@@ -171,3 +171,39 @@ TEST_F(OptionsTest, NumbersAndBooleansAsText) {
 }
 
 }  // namespace
+
+// A user whose group may add options but not read them: the look-up is refused while an
+// addition would be stored. The read raises and adds nothing, so the option keeps its one row.
+TEST_F(OptionsTest, AFailedLookUpRaisesAndAddsNothing) {
+  const QString user = Unique(QStringLiteral("ORVU"));
+  const qint64 mo = CreateUserOfNewMO(user, QStringLiteral("PASS"));
+  const QString group = Unique(QStringLiteral("WRITEONLY"));
+  Admin();
+  // Every table but Options (the fourth) may be read; every table but the accounts' written.
+  ASSERT_TRUE(Client().Execute(FormatSQL(
+      QStringLiteral("INSERT INTO AuthGroup (Ident, SessionTimeout, AccessRights) VALUES (?, 60, ?)"),
+      {group, QStringLiteral("14,1-3,5-9,0,3-9,0,3-9,0,3-9,0")})));
+  const auto groupRows = Rows(QStringLiteral("SELECT ID FROM AuthGroup WHERE Ident = :('") + group +
+                              QStringLiteral("'):"));
+  ASSERT_EQ(groupRows.size(), 1u);
+  RemoveAtEnd(AuthGroupTable(), groupRows[0][0].toLongLong());
+  ASSERT_TRUE(Client().Execute(FormatSQL(QStringLiteral("UPDATE AuthUser SET GroupRights = ? WHERE LogonName = ?"),
+                                         {groupRows[0][0].toLongLong(), user})));
+  const QString name = Unique(QStringLiteral("orvtest"));
+  WriteOption(name, 1, int(mo));
+
+  ASSERT_TRUE(LoginUser(user, QStringLiteral("PASS")));
+  TSQLOptions other;
+  other.MO = int(mo);
+  other.Name = Unique(QStringLiteral("orvtest"));
+  other.Value = QStringLiteral("x");
+  const qint64 added = Client().Add(other);
+  EXPECT_NE(added, 0) << "an addition is stored";
+  if (added != 0) RemoveAtEnd(OptionsTable(), added);
+  EXPECT_THROW(ReadOption(name, 2, int(mo)), ERecordRead);
+  EXPECT_THROW(ReadMOOption(name, 2), ERecordRead);
+
+  Admin();
+  const std::vector<std::pair<QString, QString>> expected{{QString::number(mo), QStringLiteral("1")}};
+  EXPECT_EQ(OptionRows(name), expected);
+}

@@ -170,7 +170,8 @@ TEST_F(ValueListTest, SurnamesOnceTrimmedWithoutBlanks) {
   EXPECT_EQ(list, QStringList{QStringLiteral("СНТ «Берёзка»")});
 }
 
-TEST_F(ValueListTest, KindsOfPlaceInTableOrderWithoutEmptyNames) {
+// Every kind keeps its row's position, an empty name included: the index gives the kind.
+TEST_F(ValueListTest, KindsOfPlaceInTableOrderWithEveryName) {
   const QString prefix = Unique(QStringLiteral("Вид "));
   qint64 first = 0;
   for (const QString& name : {prefix + QStringLiteral(" лес"), QString(), prefix + QStringLiteral(" дача"),
@@ -182,7 +183,8 @@ TEST_F(ValueListTest, KindsOfPlaceInTableOrderWithoutEmptyNames) {
   }
   QStringList list;
   FillValueList(MestoUkusaTable(), list, QStringLiteral("Name"), false, QStringLiteral("ID >= ") + QString::number(first));
-  EXPECT_EQ(list, (QStringList{prefix + QStringLiteral(" лес"), prefix + QStringLiteral(" дача"), QStringLiteral("  ")}));
+  EXPECT_EQ(list, (QStringList{prefix + QStringLiteral(" лес"), QString(), prefix + QStringLiteral(" дача"),
+                               QStringLiteral("  ")}));
 }
 
 TEST_F(ValueListTest, AFailedQueryLeavesTheListEmpty) {
