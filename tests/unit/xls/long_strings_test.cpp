@@ -22,8 +22,9 @@ std::string Repeated(const std::string& piece, int count) {
 // surrogate pairs, with one letter inside a pair.
 std::string LongText(int letters) { return std::string(letters, 'x') + Repeated(kEmoji, 5000); }
 
-// Saves a copy of the fixture with `text` in A1 and, when `formula` is set, =A1 in B1.
-std::string SavedWorkbook(const std::string& text, bool formula, const std::string& name) {
+// Saves a copy of the fixture with `text` in A1 and, when `formula` is set, =A1 in B1, and
+// expects the library to read that cell's text back; the file's name.
+std::string SaveAndReadBack(const std::string& text, bool formula, const std::string& name) {
   xls::Workbook book;
   EXPECT_EQ(book.Open(FixtureFile()), xls::kOpenOk) << book.LastError();
   xls::Worksheet* sheet = book.WorkSheets().Entries(1);
@@ -31,6 +32,9 @@ std::string SavedWorkbook(const std::string& text, bool formula, const std::stri
   if (formula) sheet->Cells().Item(1, 2).SetValue("=A1");
   const std::string file = TemporaryFile(name);
   EXPECT_EQ(book.SaveAs(file), xls::kSaveOk) << book.LastError();
+  xls::Workbook again;
+  EXPECT_EQ(again.Open(file), xls::kOpenOk) << again.LastError();
+  EXPECT_EQ(again.WorkSheets().Entries(1)->Cells().Item(1, formula ? 2 : 1).Value(), xls::CellValue(text));
   return file;
 }
 
@@ -38,10 +42,7 @@ TEST(LongStrings, SharedStringsKeepSurrogatePairsWholeInEachRecord) {
   for (const int letters : {0, 1, 2, 3}) {
     SCOPED_TRACE(testing::Message() << letters << " letters first");
     const std::string text = LongText(letters);
-    const std::string file = SavedWorkbook(text, false, "shared " + std::to_string(letters) + ".xls");
-    xls::Workbook again;
-    ASSERT_EQ(again.Open(file), xls::kOpenOk) << again.LastError();
-    EXPECT_EQ(again.WorkSheets().Entries(1)->Cells().Item(1, 1).Value(), xls::CellValue(text));
+    const std::string file = SaveAndReadBack(text, false, "shared " + std::to_string(letters) + ".xls");
     // xlrd decodes the characters of each record apart.
     const QJsonArray sheets = ReadWithXlrd(file);
     ASSERT_FALSE(sheets.isEmpty());
@@ -78,10 +79,7 @@ TEST(LongStrings, AFormulaTextKeepsSurrogatePairsWholeInEachRecord) {
   for (const int letters : {0, 1}) {
     SCOPED_TRACE(testing::Message() << letters << " letters first");
     const std::string text = LongText(letters);
-    const std::string file = SavedWorkbook(text, true, "formula " + std::to_string(letters) + ".xls");
-    xls::Workbook again;
-    ASSERT_EQ(again.Open(file), xls::kOpenOk) << again.LastError();
-    EXPECT_EQ(again.WorkSheets().Entries(1)->Cells().Item(1, 2).Value(), xls::CellValue(text));
+    const std::string file = SaveAndReadBack(text, true, "formula " + std::to_string(letters) + ".xls");
     const std::vector<std::u16string> pieces = StringRecordPieces(WorkbookRecords(ReadBytes(file)));
     ASSERT_GE(pieces.size(), 2u);
     std::u16string whole;
