@@ -27,13 +27,15 @@ void Assert(bool condition, std::source_location where = std::source_location::c
 EOSError::EOSError(int code, const QString& systemText)
     : std::runtime_error(systemText.toStdString()), code_(code) {}
 
+ENoProgramOpened::ENoProgramOpened() : EOSError(0, SystemErrorText(0)) {}
+
 void ShellExecuteFile(const QString& fileName, const QString& parameters, const QString& directory) {
   Assert(!fileName.isEmpty());
   if (!parameters.isEmpty()) throw EOSError(EINVAL, SystemErrorText(EINVAL));
   const QDir folder = directory.isEmpty() ? QDir::current() : QDir(directory);
   const QString path = folder.absoluteFilePath(fileName);
   if (!QFileInfo::exists(path)) throw EOSError(ENOENT, SystemErrorText(ENOENT));
-  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) throw EOSError(0, SystemErrorText(0));
+  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) throw ENoProgramOpened();
 }
 
 void ExecuteFile(const QString& fileName, const QString& directory, const QString& parameters) {

@@ -27,8 +27,7 @@ void RunReport(const ReportBuilder& Builder) {
   }
   try {
     ExecuteFile(fileName, QString(), QString());
-  } catch (const EOSError& error) {
-    if (error.Code() != 0) throw;
+  } catch (const ENoProgramOpened&) {
     ShowPlainMessage(WorkbookNotOpenedText(QFileInfo(fileName).absoluteFilePath()));
   }
 }

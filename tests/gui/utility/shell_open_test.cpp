@@ -86,7 +86,7 @@ void ShellOpenTest::desktopWithoutOpenerRefuses() {
   try {
     ExecuteFile(workbook, QString(), QString());
     QFAIL("no error raised");
-  } catch (const EOSError& error) {
+  } catch (const ENoProgramOpened& error) {
     QCOMPARE(error.Code(), 0);
     QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("A call to an OS function failed"));
   }
