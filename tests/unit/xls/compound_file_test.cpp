@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <string>
+#include <vector>
 #include <map>
 
 #include "platform/xls/compound_file.h"
@@ -117,6 +120,71 @@ TEST(CompoundFile, DirectoryNamesCompareByLengthThenCaseInsensitively) {
   EXPECT_LT(xls::CompareDirectoryNames(u"Zz", u"Aaa"), 0);
   EXPECT_EQ(xls::CompareDirectoryNames(u"workbook", u"WORKBOOK"), 0);
   EXPECT_LT(xls::CompareDirectoryNames(u"Book", u"Bool"), 0);
+}
+
+// The directory of a written file, entry by entry, read through its allocation table.
+std::vector<const uint8_t*> DirectoryEntries(const xls::Bytes& file) {
+  const uint32_t sectorSize = 1u << xls::Get16(file.data() + 0x1E);
+  const auto sector = [&](uint32_t index) { return file.data() + (size_t(index) + 1) * sectorSize; };
+  std::vector<uint32_t> fat;
+  for (uint32_t i = 0; i < xls::Get32(file.data() + 0x2C) && i < 109; ++i) {
+    const uint8_t* table = sector(xls::Get32(file.data() + 0x4C + 4 * i));
+    for (uint32_t k = 0; k < sectorSize / 4; ++k) fat.push_back(xls::Get32(table + 4 * k));
+  }
+  std::vector<const uint8_t*> entries;
+  for (uint32_t s = xls::Get32(file.data() + 0x30); s < fat.size(); s = fat[s])
+    for (uint32_t offset = 0; offset < sectorSize; offset += 128) entries.push_back(sector(s) + offset);
+  return entries;
+}
+
+std::u16string EntryName(const uint8_t* entry) {
+  std::u16string name;
+  for (int i = 0; i + 1 < xls::Get16(entry + 64) / 2; ++i) name += char16_t(xls::Get16(entry + 2 * i));
+  return name;
+}
+
+// Walks the sibling tree below `node` in order, appending the names; returns the black nodes on
+// every path down from it, or -1 when two paths differ or a red node has a red child.
+int WalkSiblings(const std::vector<const uint8_t*>& entries, uint32_t node, bool parentRed,
+                 std::vector<std::u16string>& names) {
+  if (node == 0xFFFFFFFF) return 0;
+  const uint8_t* entry = entries.at(node);
+  const bool red = entry[67] == 0;
+  const int left = WalkSiblings(entries, xls::Get32(entry + 68), red, names);
+  names.push_back(EntryName(entry));
+  const int right = WalkSiblings(entries, xls::Get32(entry + 72), red, names);
+  if (left < 0 || left != right || (red && parentRed)) return -1;
+  return left + (red ? 0 : 1);
+}
+
+// The children of every storage form a red-black tree in directory-name order, whose root is
+// black, whatever their number.
+TEST(CompoundFile, ChildrenFormARedBlackTreeInNameOrder) {
+  for (int count : {1, 2, 3, 4, 7, 8, 9, 31, 32, 40}) {
+    SCOPED_TRACE(count);
+    xls::CompoundFile tree;
+    const uint32_t storage = tree.Add(0, u"Storage", xls::EntryType::kStorage);
+    for (int i = 0; i < count; ++i) {
+      // Names of two and three characters, in both cases, added out of order.
+      const int n = (i * 7) % count;
+      std::u16string name(1, n % 2 != 0 ? u'x' : u'X');
+      for (const char digit : std::to_string(n)) name += char16_t(digit);
+      tree.Add(0, name, xls::EntryType::kStream, Pattern(10, uint8_t(i)));
+      tree.Add(storage, name, xls::EntryType::kStream);
+    }
+    const xls::Bytes file = xls::WriteCompoundFile(tree);
+    const std::vector<const uint8_t*> entries = DirectoryEntries(file);
+    for (const uint32_t parent : {0u, storage}) {
+      const uint32_t root = xls::Get32(entries.at(parent) + 76);
+      EXPECT_EQ(entries.at(root)[67], 1) << "the root of the children is black";
+      std::vector<std::u16string> names;
+      EXPECT_GE(WalkSiblings(entries, root, false, names), 1);
+      EXPECT_EQ(names.size(), size_t(parent == 0 ? count + 1 : count));
+      EXPECT_TRUE(std::is_sorted(names.begin(), names.end(), [](const auto& a, const auto& b) {
+        return xls::CompareDirectoryNames(a, b) < 0;
+      }));
+    }
+  }
 }
 
 TEST(CompoundFile, RejectsWhatIsNoCompoundFile) {
