@@ -11,6 +11,7 @@
 #include "platform/grid/draw_grid.h"
 #include "platform/grid/grid_header.h"
 #include "platform/widgets/speed_button.h"
+#include "screenshots.h"
 #include "ui/case_list/case_list_page.h"
 #include "ui/main_window/main_window.h"
 #include "ui/sort_menu/sort_menu.h"
@@ -95,6 +96,7 @@ void SortMarksTest::marksAgreeWithTheOrder() {
   for (const int tag : orders) ChooseOrder(tag);
   for (const int section : headers) ClickHeader(section);
 
+  SaveWidgetScreenshot(frmMain, QStringLiteral("sort_marks_") + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_'));
   QVERIFY(Header()->isSortIndicatorShown());
   QCOMPARE(Header()->sortIndicatorSection(), column);
   const QList<int> widths = MarkRowWidths(column);

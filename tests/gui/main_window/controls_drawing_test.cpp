@@ -40,8 +40,10 @@ QScreen* ScreenNamed(const QString& name) {
   return nullptr;
 }
 
-// The button as its command bar shows it (with the bar's background).
-QImage ButtonImage(SpeedButton* button) { return button->parentWidget()->grab(button->geometry()).toImage(); }
+// The button as the window shows it, on the command bar's background.
+QImage ButtonImage(SpeedButton* button) {
+  return frmMain->grab(QRect(button->mapTo(frmMain, QPoint(0, 0)), button->size())).toImage();
+}
 
 // The box of the pixels darker than `below` (grey level), within the columns [from, to).
 QRect InkBox(const QImage& image, int below, int from = 0, int to = -1) {
@@ -152,8 +154,7 @@ void ControlsDrawingTest::disabledCaptions() {
   MainWindowFixture fixture;
   EnableListButtons(enabled ? Connection().CaseListTable.get() : nullptr, frmMain->btnEdit, frmMain->btnDel);
   QCOMPARE(frmMain->btnEdit->isEnabled(), enabled);
-  SaveWidgetScreenshot(frmMain->tsClient, enabled ? QStringLiteral("command_bar_enabled")
-                                                   : QStringLiteral("command_bar_disabled"));
+  SaveWidgetScreenshot(frmMain, enabled ? QStringLiteral("command_bar_enabled") : QStringLiteral("command_bar_disabled"));
   for (SpeedButton* button : {frmMain->btnEdit, frmMain->btnDel, frmMain->btnInfo}) {
     const QImage image = ButtonImage(button);
     const QColor ground = image.pixelColor(2, 2);
