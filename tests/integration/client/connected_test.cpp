@@ -9,7 +9,11 @@
 
 RunningServer* ConnectedTest::sharedServer_ = nullptr;
 
-void ConnectedTest::SetUpTestSuite() { sharedServer_ = new RunningServer(); }
+void ConnectedTest::SetUpTestSuite() {
+  RunningServer::Options options;
+  options.ExtraArguments = kClientTestServerArguments;
+  sharedServer_ = new RunningServer(options);
+}
 
 void ConnectedTest::TearDownTestSuite() {
   delete sharedServer_;
@@ -41,6 +45,8 @@ void ConnectedTest::TearDown() {
 }
 
 bool ConnectedTest::UseFreshServer(RunningServer::Options options) {
+  options.ExtraArguments.insert(options.ExtraArguments.end(), kClientTestServerArguments.begin(),
+                                kClientTestServerArguments.end());
   freshServer_ = std::make_unique<RunningServer>(std::move(options));
   if (!freshServer_->IsOwnProcess()) return false;
   EXPECT_TRUE(ConnectTo(*freshServer_));
