@@ -134,14 +134,7 @@ TEST_F(ForcedIds, AUserNeverMovesWhereNewRowsAreNumbered) {
   const int64_t last = AddedId(admin->Call("POST", "root/Recs", ofMO));
   ASSERT_EQ(admin->Call("DELETE", "root/Recs/" + gap).Status, 200);
   const std::string own = ",\"MO\":" + mo + "}";
-  struct Request {
-    const char* what;
-    std::string method;
-    std::string url;
-    std::string body;
-    int status;
-  };
-  const Request cases[] = {
+  const RequestCase cases[] = {
       {"2^53 - 1", "POST", "root/Recs", "{\"ID\":9007199254740991" + own, 403},
       {"the highest ID + 1", "POST", "root/Recs", "{\"ID\":" + std::to_string(last + 1) + own, 403},
       {"2^53 - 1 in a batch", "PUT", "root/Batch", "[\"POST@Recs\",{\"ID\":9007199254740991" + own + "]", 403},
@@ -149,7 +142,7 @@ TEST_F(ForcedIds, AUserNeverMovesWhereNewRowsAreNumbered) {
       {"2^53", "POST", "root/Recs", "{\"ID\":9007199254740992" + own, 400},
       {"a free ID below the highest", "POST", "root/Recs", "{\"ID\":" + gap + own, 201},
   };
-  for (const Request& c : cases) {
+  for (const RequestCase& c : cases) {
     const auto answer = user->Call(c.method, c.url, c.body);
     EXPECT_EQ(answer.Status, c.status) << c.what << ": " << answer.Body;
   }

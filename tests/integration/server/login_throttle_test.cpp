@@ -96,12 +96,7 @@ class ThrottledHandler : public ::testing::Test {
                      "&ClientNonce=" + clientNonce;
     request.RemoteAddress = "10.0.0.1";
     request.ReceivedAt = now_;
-    HttpResponse response = handler_->Handle(request);
-    while (response.HandleAgainAt) {
-      now_ = *response.HandleAgainAt;
-      response = handler_->Handle(request);
-    }
-    return response;
+    return HandleUntilAnswered(*handler_, request, now_);
   }
 
   static std::string Header(const HttpResponse& response, const std::string& name) {

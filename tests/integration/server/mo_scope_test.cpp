@@ -4,15 +4,6 @@
 
 namespace {
 
-// One request of a user and the status it must get.
-struct Request {
-  const char* what;
-  std::string method;
-  std::string url;
-  std::string body;
-  int status;
-};
-
 // Two MOs with a user each; every table with an MO column holds one row of each MO.
 class MOScope : public ServerTest {
  protected:
@@ -39,7 +30,7 @@ TEST_F(MOScope, AUserWritesOnlyTheRowsOfItsMO) {
   for (const std::string table : kTables) {
     const int64_t own = AddRow(table, ownMO_);
     const int64_t other = AddRow(table, otherMO_);
-    const Request cases[] = {
+    const RequestCase cases[] = {
         {"add for its MO", "POST", "root/" + table, MOField(ownMO_), 201},
         {"add for another MO", "POST", "root/" + table, MOField(otherMO_), 403},
         {"add without an MO", "POST", "root/" + table, "{}", 403},
@@ -62,7 +53,7 @@ TEST_F(MOScope, AUserWritesOnlyTheRowsOfItsMO) {
              ",\"MO\":" + std::to_string(ownMO_) + "}]", 200},
         {"delete its row", "DELETE", Url(table, own), "", 200},
     };
-    for (const Request& c : cases) {
+    for (const RequestCase& c : cases) {
       const auto answer = user_->Call(c.method, c.url, c.body);
       EXPECT_EQ(answer.Status, c.status) << table << ": " << c.what << ": " << answer.Body;
     }
@@ -80,7 +71,7 @@ TEST_F(MOScope, ABodyNamingAColumnTwiceIsRefusedAndStoresNothing) {
     const std::string ownId = std::to_string(own);
     const std::string ownMO = std::to_string(ownMO_);
     const std::string otherMO = std::to_string(otherMO_);
-    const Request cases[] = {
+    const RequestCase cases[] = {
         {"change, MO twice", "PUT", Url(table, own), "{\"MO\":" + ownMO + ",\"MO\":" + otherMO + "}", 400},
         {"change, MO then mo", "PUT", Url(table, own), "{\"MO\":" + ownMO + ",\"mo\":" + otherMO + "}", 400},
         {"change, mo then Mo", "PUT", Url(table, own), "{\"mo\":" + ownMO + ",\"Mo\":" + otherMO + "}", 400},
@@ -95,7 +86,7 @@ TEST_F(MOScope, ABodyNamingAColumnTwiceIsRefusedAndStoresNothing) {
         {"batch row, RowID twice", "PUT", "root/Batch",
          "[\"PUT@" + table + "\",{\"RowID\":" + ownId + ",\"ID\":" + ownId + ",\"MO\":" + ownMO + "}]", 400},
     };
-    for (const Request& c : cases) {
+    for (const RequestCase& c : cases) {
       const auto answer = user_->Call(c.method, c.url, c.body);
       EXPECT_EQ(answer.Status, c.status) << table << ": " << c.what << ": " << answer.Body;
     }
@@ -108,7 +99,7 @@ TEST_F(MOScope, ABodyNamingAColumnTwiceIsRefusedAndStoresNothing) {
 
 TEST_F(MOScope, AUserChangesNoMO) {
   const Row before = ParseObject(admin_->Call("GET", "root/MO/" + std::to_string(otherMO_)).Body);
-  const Request cases[] = {
+  const RequestCase cases[] = {
       {"rename another MO", "PUT", "root/MO/" + std::to_string(otherMO_), "{\"Name\":\"X\"}", 403},
       {"rename its MO", "PUT", "root/MO/" + std::to_string(ownMO_), "{\"Name\":\"X\"}", 403},
       {"add an MO", "POST", "root/MO", "{\"Name\":\"X\"}", 403},
@@ -117,7 +108,7 @@ TEST_F(MOScope, AUserChangesNoMO) {
        500},
       {"read another MO", "GET", "root/MO/" + std::to_string(otherMO_), "", 200},
   };
-  for (const Request& c : cases) {
+  for (const RequestCase& c : cases) {
     EXPECT_EQ(user_->Call(c.method, c.url, c.body).Status, c.status) << c.what;
   }
   EXPECT_EQ(ParseObject(admin_->Call("GET", "root/MO/" + std::to_string(otherMO_)).Body), before);

@@ -10,6 +10,7 @@
 #include "register_handler.h"
 #include "schema_setup.h"
 #include "server_options.h"
+#include "server_test_support.h"
 
 namespace {
 
@@ -36,13 +37,7 @@ class NonceWindows : public ::testing::Test {
     request.Target = target;
     request.RemoteAddress = "10.0.0.1";
     request.ReceivedAt = steadyNow_;
-    HttpResponse response = handler_->Handle(request);
-    // A login held back after a failed one is checked at the time the handler names.
-    while (response.HandleAgainAt) {
-      steadyNow_ = *response.HandleAgainAt;
-      response = handler_->Handle(request);
-    }
-    return response;
+    return HandleUntilAnswered(*handler_, request, steadyNow_);
   }
   std::string Nonce() {
     const std::string body = Get("/root/Auth?UserName=Admin").Body;

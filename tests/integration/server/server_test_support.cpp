@@ -98,3 +98,13 @@ std::unique_ptr<ProtocolTestClient> ServerTest::LoggedIn(const std::string& name
   EXPECT_EQ(answer.Status, 200) << answer.Body;
   return client;
 }
+
+HttpResponse HandleUntilAnswered(RequestHandler& handler, const HttpRequest& request,
+                                 std::chrono::steady_clock::time_point& now) {
+  HttpResponse response = handler.Handle(request);
+  while (response.HandleAgainAt) {
+    now = *response.HandleAgainAt;
+    response = handler.Handle(request);
+  }
+  return response;
+}

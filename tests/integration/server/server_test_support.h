@@ -4,13 +4,30 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "http_server.h"
 #include "protocol_test_client.h"
 #include "running_server.h"
+
+// One request of a test and the status it must get.
+struct RequestCase {
+  const char* what;
+  std::string method;
+  std::string url;
+  std::string body;
+  int status;
+};
+
+// Handles `request` as the network thread would: a request held back (a login after failed
+// ones) is handled again at the time the handler names, which `now`, the clock the test gave
+// the login throttle, moves to.
+HttpResponse HandleUntilAnswered(RequestHandler& handler, const HttpRequest& request,
+                                 std::chrono::steady_clock::time_point& now);
 
 // A cell of a list answer, kept as its JSON text ("17", "\"x\"", "null").
 using Row = std::map<std::string, std::string>;
