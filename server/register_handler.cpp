@@ -116,7 +116,8 @@ HttpResponse RegisterHandler::Dispatch(const HttpRequest& request) {
 
   auto session = state_.Sessions.Authenticate(url);
   if (!session) throw InvalidSignature();
-  // The session acts with its account's rights as they are now; a removed account's sessions end.
+  // The session acts with its account's rights and idle timeout as they are now; a removed
+  // account's sessions end.
   const auto group = ReadAccountGroup(db_, session->UserId);
   if (!group) {
     state_.Sessions.Close(session->Id);
@@ -124,6 +125,7 @@ HttpResponse RegisterHandler::Dispatch(const HttpRequest& request) {
   }
   session->GroupId = group->GroupId;
   session->Rights = group->Rights;
+  if (group->TimeoutMinutes != session->TimeoutMinutes) state_.Sessions.SetTimeout(session->Id, group->TimeoutMinutes);
   if (routeError) throw *routeError;
 
   switch (route->Type) {

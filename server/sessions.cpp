@@ -123,6 +123,14 @@ std::optional<int64_t> SessionStore::SignedBy(std::string_view url) {
   return entry->Value.UserId;
 }
 
+void SessionStore::SetTimeout(uint32_t sessionId, int timeoutMinutes) {
+  std::lock_guard lock(mutex_);
+  const auto found = sessions_.find(sessionId);
+  if (found == sessions_.end()) return;
+  found->second.Value.TimeoutMinutes = timeoutMinutes;
+  Touch(found->second, now_());
+}
+
 void SessionStore::Close(uint32_t sessionId) {
   std::lock_guard lock(mutex_);
   Remove(sessionId);

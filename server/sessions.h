@@ -57,6 +57,9 @@ class SessionStore {
   // The account of the session whose valid signature ends `url`, as Authenticate finds it, but
   // without refreshing the session.
   std::optional<int64_t> SignedBy(std::string_view url);
+  // The open session `sessionId` takes `timeoutMinutes`, its group's idle timeout as it is now,
+  // counted from now.
+  void SetTimeout(uint32_t sessionId, int timeoutMinutes);
   void Close(uint32_t sessionId);
   bool HasOpenSession(int64_t userId);
 

@@ -87,6 +87,20 @@ TEST_F(OpenSession, IdleSessionsExpireAfterTheGroupTimeout) {
   EXPECT_FALSE(Accepted(Signed("root", 0x1003)));
 }
 
+// A session takes its group's new idle timeout, counted from the change.
+TEST_F(OpenSession, ANewGroupTimeoutAppliesFromTheChange) {
+  now_ += std::chrono::minutes(5);
+  store_.SetTimeout(session_.Id, 60);
+  now_ += std::chrono::minutes(59);
+  EXPECT_TRUE(Accepted(Signed("root", 0x1000))) << "beyond the 10 minutes of the login";
+  store_.SetTimeout(session_.Id, 2);
+  now_ += std::chrono::minutes(2) - std::chrono::seconds(1);
+  EXPECT_TRUE(Accepted(Signed("root", 0x1001)));
+  store_.SetTimeout(session_.Id, 2);
+  now_ += std::chrono::minutes(2) + std::chrono::seconds(1);
+  EXPECT_FALSE(Accepted(Signed("root", 0x1002)));
+}
+
 // One account holds kPerAccount sessions at most: a login beyond them closes its session that
 // expires first, the one idle the longest; other accounts keep theirs.
 TEST_F(OpenSession, ALoginBeyondTheAccountsCapClosesItsIdlestSession) {
