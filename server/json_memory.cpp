@@ -1,8 +1,10 @@
 #include "json_memory.h"
 
 #include <cassert>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "http_error.h"

@@ -218,3 +218,25 @@ INSTANTIATE_TEST_SUITE_P(Cases, RequestMemory, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<MemoryCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// A JSON budget of 3 MB, and batches of texts of 16 KB: the rows read from a batch are counted
+// beside its document, which holds the same texts. A hundred such rows take about 2.2 MB as a
+// document and 1.6 MB as rows.
+class JsonBudget : public ServerTest {
+ protected:
+  JsonBudget() : ServerTest(RunningServer::Options{"test-admin-password", {"--json-memory", "3"}}) {}
+};
+
+TEST_F(JsonBudget, CountsABatchsRowsBesideItsDocument) {
+  struct Case {
+    int rows;
+    int status;
+  };
+  auto admin = Admin();
+  for (const Case c : {Case{50, 200}, Case{100, 413}}) {
+    const std::string item = "\"POST\",{\"Name\":\"" + std::string(16 * 1024, 'a') + "\"}";
+    std::string batch = "[" + item;
+    for (int i = 1; i < c.rows; ++i) batch += "," + item;
+    EXPECT_EQ(admin->Call("PUT", "root/MestoUkusa/Batch", batch + "]").Status, c.status) << c.rows << " rows";
+  }
+}
