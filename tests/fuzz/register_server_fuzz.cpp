@@ -101,11 +101,18 @@ struct Role {
   uint32_t Timestamp = 0x1000;
 };
 
+// REGISTER_SERVER_FUZZ_DB (run_server_fuzz.sh removes it after the run), else a file of this
+// process in memory-backed storage.
+std::string DatabasePath() {
+  if (const char* path = std::getenv("REGISTER_SERVER_FUZZ_DB")) return path;
+  return "/dev/shm/register_server_fuzz_" + std::to_string(getpid()) + ".db";
+}
+
 // A register with the demo data, one handler on it, and a session for each role.
 class Register {
  public:
   Register()
-      : path_("/dev/shm/register_server_fuzz_" + std::to_string(getpid()) + ".db"),
+      : path_(DatabasePath()),
         state_(ParseServerOptions({"--db", path_, "--sql-time-limit", "1", "--max-answer-size", "8",
                                    "--answer-budget", "64", "--json-memory", "64"},
                                   std::nullopt)) {

@@ -10,4 +10,8 @@ work=$(realpath -m "${2:-$root/build/fuzz-server}")
 mkdir -p "$work/corpus"
 # Seeds: the kept corpus (a request of each kind for each of the five ways in).
 cp "$root"/tests/fuzz/corpus/server/* "$work/corpus/"
-exec "$root/tests/fuzz/fuzz_run.sh" register_server_fuzz "$seconds" "$work" -close_fd_mask=2
+# The target's database lives in memory-backed storage, removed when the run ends.
+database=$(mktemp -d /dev/shm/register-server-fuzz.XXXXXX)
+trap 'rm -rf "$database"' EXIT
+export REGISTER_SERVER_FUZZ_DB="$database/register.db"
+"$root/tests/fuzz/fuzz_run.sh" register_server_fuzz "$seconds" "$work" -close_fd_mask=2
