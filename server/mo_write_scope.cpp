@@ -18,8 +18,9 @@ bool WritesEveryMO(const Session& session) {
 // SQLite's AUTOINCREMENT sequence of the table, or its highest row when that is higher.
 int64_t HighestIdHeld(Database& db, int tableIndex) {
   const std::string name(ServerTable(tableIndex).Name);
-  CachedStatement highest = db.PrepareCached("SELECT max(coalesce((SELECT seq FROM sqlite_sequence WHERE name='" +
-                                             name + "'),0),coalesce((SELECT max(RowID) FROM " + name + "),0))");
+  CachedStatement highest = db.PrepareCached("SELECT max(coalesce((SELECT seq FROM sqlite_sequence WHERE name=?),0),"
+                                             "coalesce((SELECT max(RowID) FROM " + name + "),0))");
+  highest->Bind(1, name);
   highest->Step();
   return highest->ColumnInteger(0);
 }
