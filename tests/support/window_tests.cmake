@@ -4,8 +4,8 @@ find_program(ORVISTA_XAUTH xauth)
 # Registers the QtTest window program `target` as the test NAME (default: the target's name),
 # run with ARGS and the ENVIRONMENT entries. X11: on an Xvfb server of its own with the SCREEN
 # (default 1280x1024x24) when Xvfb and xauth are there, each run on a free display number;
-# otherwise, and without X11, on the PLATFORM (default offscreen). A test function that QtTest
-# skips marks the test skipped.
+# otherwise, and without X11, on the PLATFORM (default offscreen). A program that passes but
+# skips a test function is reported as skipped (run_qtest.sh).
 function(orvista_add_window_test target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "X11" "NAME;SCREEN;PLATFORM" "ARGS;ENVIRONMENT")
   if(arg_UNPARSED_ARGUMENTS)
@@ -20,14 +20,15 @@ function(orvista_add_window_test target)
   if(NOT arg_PLATFORM)
     set(arg_PLATFORM offscreen)
   endif()
+  set(support ${CMAKE_CURRENT_FUNCTION_LIST_DIR})
   if(arg_X11 AND ORVISTA_XVFB AND ORVISTA_XAUTH)
-    add_test(NAME ${arg_NAME} COMMAND ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/run_on_xvfb.sh ${arg_SCREEN}
-             $<TARGET_FILE:${target}> ${arg_ARGS})
+    set(server ${support}/run_on_xvfb.sh ${arg_SCREEN})
     set(environment QT_QPA_PLATFORM=xcb QT_XCB_GL_INTEGRATION=none)
   else()
-    add_test(NAME ${arg_NAME} COMMAND ${target} ${arg_ARGS})
+    set(server)
     set(environment QT_QPA_PLATFORM=${arg_PLATFORM})
   endif()
+  add_test(NAME ${arg_NAME} COMMAND ${support}/run_qtest.sh ${server} $<TARGET_FILE:${target}> ${arg_ARGS})
   list(APPEND environment ${arg_ENVIRONMENT})
-  set_tests_properties(${arg_NAME} PROPERTIES ENVIRONMENT "${environment}" SKIP_REGULAR_EXPRESSION "SKIP   : ")
+  set_tests_properties(${arg_NAME} PROPERTIES ENVIRONMENT "${environment}" SKIP_RETURN_CODE 77)
 endfunction()
