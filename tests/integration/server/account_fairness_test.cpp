@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "raw_connection.h"
+#include "server_probe.h"
 #include "server_test_support.h"
 
 namespace {
@@ -172,6 +173,35 @@ TEST_F(LongBatches, AreStoppedAtTheTimeLimitOrLetOthersWriteBetweenSteps) {
     const auto kept = admin->Call("GET", "root", "select count(*) as n from MestoUkusa where Name like 'r%'");
     EXPECT_EQ(ParseRows(kept.Body), (std::vector<Row>{{{"n", c.rowsKept}}})) << c.what;
   }
+}
+
+// SIGTERM during a batch in steps: the batch stops before its next step, is answered 503, and
+// the server ends; the steps written stay whole.
+TEST_F(LongBatches, StopBetweenStepsOnSigterm) {
+  constexpr int kRows = 400'000;
+  constexpr int kRowsPerStep = 1000;
+  auto admin = Admin();
+  auto watcher = Admin();
+  const std::string body = Batch(kRows, kRowsPerStep);
+  int batchStatus = -1;
+  std::thread batch([&] { batchStatus = admin->Call("PUT", "root/Batch", body).Status; });
+  auto written = [&] {
+    const auto rows = ParseRows(watcher->Call("GET", "root", "select count(*) as n from MestoUkusa").Body);
+    return rows.empty() ? 0 : std::stoi(rows[0].at("n"));
+  };
+  ASSERT_TRUE(EventuallyTrue([&] { return written() > 0; })) << "the batch began";
+  const auto start = Clock::now();
+  EXPECT_EQ(server_.Stop(), 0);
+  std::printf("SIGTERM during a batch in steps: the server ended in %.1f ms\n",
+              std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+  batch.join();
+  EXPECT_EQ(batchStatus, 503) << "the batch was stopped, not written to its end";
+  server_.Restart();
+  watcher = Admin();
+  const int kept = written();
+  EXPECT_GT(kept, 0);
+  EXPECT_LT(kept, kRows);
+  EXPECT_EQ(kept % kRowsPerStep, 0) << "whole steps only";
 }
 
 }  // namespace
