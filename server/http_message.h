@@ -43,6 +43,9 @@ struct HttpResponse {
   // Set: the request is not answered yet but handled again at that time, without holding a
   // worker meanwhile; the other members are ignored.
   std::optional<std::chrono::steady_clock::time_point> HandleAgainAt;
+  // Set: the request is not answered yet but handled again when HttpServer::WakeHeld is next
+  // called, without holding a worker meanwhile; the other members are ignored.
+  bool AwaitsWake = false;
 
   std::string_view BodyText() const { return Shared ? std::string_view(Shared->Text) : std::string_view(Body); }
 };

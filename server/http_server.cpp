@@ -56,6 +56,7 @@ class HttpServer::Impl {
 
   Impl(const ServerOptions& options, HttpServerHooks hooks, const HandlerFactory& makeHandler);
   void Run(int stopFd);
+  void WakeHeld();
 
   const ServerOptions Options;
   const HttpServerHooks Hooks;
@@ -93,6 +94,8 @@ class HttpServer::Impl {
   std::mutex mutex_;
   std::condition_variable jobAvailable_;
   std::deque<Job> jobs_;
+  std::deque<Job> awaitingWake_;  // answered AwaitsWake, the longest waiting first
+  uint64_t wakes_ = 0;            // calls of WakeHeld so far
   std::unordered_map<int64_t, int> accountJobs_;  // jobs being answered per account
   bool workersStop_ = false;
   std::atomic<int> workersLeft_{0};
@@ -508,6 +511,17 @@ void HttpServer::Impl::Forget(Connection& connection) {
   if (found != perAddress_.end() && --found->second == 0) perAddress_.erase(found);
 }
 
+void HttpServer::Impl::WakeHeld() {
+  {
+    std::lock_guard lock(mutex_);
+    ++wakes_;
+    if (awaitingWake_.empty()) return;
+    jobs_.push_front(std::move(awaitingWake_.front()));
+    awaitingWake_.pop_front();
+  }
+  jobAvailable_.notify_all();
+}
+
 void HttpServer::Impl::Queue(std::shared_ptr<Connection> connection, HttpRequest request, RequestTriage triage,
                              BudgetShare body) {
   {
@@ -535,6 +549,7 @@ std::deque<HttpServer::Impl::Job>::iterator HttpServer::Impl::NextJob(bool quick
 }
 
 void HttpServer::Impl::WorkerLoop(RequestHandler& handler, bool quickOnly) {
+  uint64_t wakesBefore = 0;
   pthread_setname_np(pthread_self(), quickOnly ? kQuickWorkerName : kWorkerName);
   for (;;) {
     Job job;
@@ -546,12 +561,31 @@ void HttpServer::Impl::WorkerLoop(RequestHandler& handler, bool quickOnly) {
       job = std::move(*next);
       jobs_.erase(next);
       if (job.Triage.Account) ++accountJobs_[*job.Triage.Account];
+      wakesBefore = wakes_;
     }
     HttpResponse response = handler.Handle(job.Request);
-    if (job.Triage.Account) {
+    {
       std::lock_guard lock(mutex_);
-      if (--accountJobs_[*job.Triage.Account] == 0) accountJobs_.erase(*job.Triage.Account);
+      if (job.Triage.Account && --accountJobs_[*job.Triage.Account] == 0) accountJobs_.erase(*job.Triage.Account);
+      if (response.AwaitsWake && !workersStop_) {
+        // A wake since the request was taken may have come after it was refused: it goes again.
+        if (wakes_ != wakesBefore) {
+          jobs_.push_front(std::move(job));
+        } else {
+          awaitingWake_.push_back(std::move(job));
+        }
+      }
       if (!jobs_.empty()) jobAvailable_.notify_all();
+    }
+    if (response.AwaitsWake) {
+      // Stopping: the request goes unanswered, as queued ones do.
+      if (job.From) {
+        net::post(io_, [from = std::move(job.From)] {
+          from->TakeBack();
+          from->Close();
+        });
+      }
+      continue;
     }
     if (response.HandleAgainAt) {
       net::post(io_, [from = std::move(job.From), request = std::move(job.Request), triage = job.Triage,
@@ -579,6 +613,8 @@ void HttpServer::Impl::BeginStop() {
     std::lock_guard lock(mutex_);
     workersStop_ = true;
     dropped.swap(jobs_);
+    for (Job& job : awaitingWake_) dropped.push_back(std::move(job));
+    awaitingWake_.clear();
   }
   jobAvailable_.notify_all();
   for (Job& job : dropped) {
@@ -601,3 +637,5 @@ const std::string& HttpServer::Address() const { return impl_->BoundAddress; }
 int HttpServer::Port() const { return impl_->BoundPort; }
 
 void HttpServer::Run(int stopFd) { impl_->Run(stopFd); }
+
+void HttpServer::WakeHeld() { impl_->WakeHeld(); }

@@ -72,6 +72,10 @@ class HttpServer {
   const std::string& Address() const;
   int Port() const;
 
+  // Queues again the request that has waited longest of those answered AwaitsWake; from any
+  // thread.
+  void WakeHeld();
+
   // Serves until `stopFd` becomes readable (a signalfd, an eventfd); then finishes the requests
   // being answered, closes every connection and returns.
   void Run(int stopFd);

@@ -91,6 +91,7 @@ int main(int argc, char** argv) {
     hooks.Stopping = [&state] { state.Writes.Close(); };
     AllowDescriptors(options.MaxConnections);
     HttpServer server(options, std::move(hooks), [&state] { return std::make_unique<RegisterHandler>(state); });
+    state.Writes.SetReleaseListener([&server] { server.WakeHeld(); });
     std::printf("register-server listening on %s:%d\n", server.Address().c_str(), server.Port());
     std::fflush(stdout);
     server.Run(stopFd);

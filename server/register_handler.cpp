@@ -15,9 +15,6 @@
 
 namespace {
 
-// How soon a write that found the write lock held is tried again.
-constexpr auto kWriteRetry = std::chrono::milliseconds(20);
-
 HttpResponse ServeSql(Database& db, ServerState& state, const Session& session, const HttpRequest& request,
                       const Route& route) {
   if (request.Method == "GET") {
@@ -60,11 +57,11 @@ HttpResponse RegisterHandler::Answer(const HttpRequest& request) {
   try {
     response = Dispatch(request);
   } catch (const WriteLockBusy&) {
-    // Tried again shortly, without holding a worker meanwhile, for twice the time limit of SQL,
-    // the longest another write holds the lock.
+    // Tried again when the lock is let go, without holding a worker meanwhile, for twice the
+    // time limit of SQL, the longest another write holds the lock.
     const auto now = std::chrono::steady_clock::now();
     if (now - request.ReceivedAt < 2 * state_.Options.SqlTimeLimit()) {
-      response.HandleAgainAt = now + kWriteRetry;
+      response.AwaitsWake = true;
       return response;
     }
     response = ErrorAnswer(HttpError(408, "The register is busy with other writes; try again later"));
@@ -86,7 +83,7 @@ HttpResponse RegisterHandler::Answer(const HttpRequest& request) {
   if (const uint32_t internalState = state_.Writes.InternalState(); internalState != 0) {
     response.Headers.emplace_back("Server-InternalState", std::to_string(internalState));
   }
-  if (response.HandleAgainAt) return response;
+  if (response.HandleAgainAt || response.AwaitsWake) return response;
   const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
   LogRequest(request.Method, request.Target, response.Status, elapsed.count(), detail);
   return response;

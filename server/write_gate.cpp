@@ -33,6 +33,7 @@ WriteGate::Holder::~Holder() {
     ++gate_.completed_;
   }
   gate_.released_.notify_all();
+  if (gate_.releaseListener_) gate_.releaseListener_();
 }
 
 void WriteGate::GiveWay(uint64_t refusedBefore) {

@@ -4,7 +4,8 @@
 // ends of writes: odd while one runs, and changed by every write, committed or not.
 //
 // A single write never waits for the lock: one that finds it held throws WriteLockBusy, and its
-// request is handled again a little later without holding a worker. A write in steps (a batch,
+// request is handled again when a write lets the lock go (the release listener), without holding
+// a worker meanwhile. A write in steps (a batch,
 // whose reading is too costly to repeat) waits for the lock, and between its steps first gives
 // way to the writes refused during its last step.
 
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 
 #include "database.h"
@@ -57,6 +59,8 @@ class WriteGate {
 
   // On stop: writes in steps stop before their next step.
   void Close();
+  // Called, from the writing thread, after each write lets the lock go; set before any write.
+  void SetReleaseListener(std::function<void()> listener) { releaseListener_ = std::move(listener); }
 
   uint32_t InternalState() const { return state_.load(std::memory_order_relaxed); }
   uint64_t Epoch() const { return epoch_.load(); }
@@ -91,4 +95,5 @@ class WriteGate {
   std::atomic<uint64_t> refused_{0};
   std::atomic<uint32_t> state_{0};
   std::atomic<uint64_t> epoch_{0};
+  std::function<void()> releaseListener_;
 };
