@@ -4,18 +4,23 @@
 // socket and a little memory but never a worker; a pool of worker threads answers whole
 // requests. Each worker owns a RequestHandler made for it before the threads start.
 //
-// Limits (ServerOptions): a whole request (head and body) must arrive within RequestTimeoutSeconds of its
-// first byte, however the bytes trickle in; a connection waiting for its next request is
-// closed after IdleTimeoutSeconds; a connection beyond MaxConnectionsPerAddress from one client
-// address is answered 503 and closed; at MaxConnections the connection idle the longest is
-// closed to admit a new one, and without an idle one the new one is answered 503 and closed.
+// Limits (ServerOptions): a whole request (head and body) must arrive within
+// RequestTimeoutSeconds of its first byte, however the bytes trickle in; a connection waiting
+// for its next request is closed after IdleTimeoutSeconds; a connection beyond
+// MaxConnectionsPerAddress from one client address is answered 503 and closed; at
+// MaxConnections the connection idle the longest is closed to admit a new one, and without an
+// idle one the new one is answered 503 and closed.
 //
 // Bodies: once a request's head has arrived, Triage tells whose it is. A request of no account
 // may bring a body of kMaxUnsignedBodyBytes at most, else it gets UnsignedBodyAnswer. Larger
 // bodies of requests not yet answered hold BodyBudgetBytes() at most together, and those of one
 // account its AccountShareOf() it, taken as the bytes arrive: a body that would pass either is
-// answered 503, one declared beyond the account's share 413. Workers: Quick requests go to a worker kept for them, or to any free one; one
-// account's requests take AccountWorkers of the other workers at most at once.
+// answered 503, one declared beyond the account's share 413.
+//
+// Workers: Quick requests go to a worker kept for them, or to any free one; one account's
+// requests take AccountWorkers of the other workers at most at once. A request answered
+// HandleAgainAt waits on the network thread, one answered AwaitsWake in the pool's queue, and
+// neither holds a worker meanwhile.
 
 #include <cstddef>
 #include <cstdint>

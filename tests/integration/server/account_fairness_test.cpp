@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "peak_memory.h"
 #include "raw_connection.h"
 #include "server_probe.h"
 #include "server_test_support.h"
@@ -19,14 +20,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr size_t kMegabyte = size_t{1} << 20;
 constexpr auto kGenerous = std::chrono::seconds(60);
-
-// `rows` rows of `hexBytes` hex digits each.
-std::string RowsOfHex(int rows, int hexBytes) {
-  return "with recursive n(i) as (select 1 union all select i + 1 from n where i < " + std::to_string(rows) +
-         ") select i, hex(zeroblob(" + std::to_string(hexBytes / 2) + ")) as x from n";
-}
 
 std::string Status(const std::string& answer) { return answer.substr(0, answer.find("\r\n")); }
 

@@ -16,12 +16,6 @@ namespace {
 
 constexpr auto kPatience = std::chrono::milliseconds(60'000);
 
-// `rows` rows of `hexBytes` hex digits each, from nothing but the clock-free functions.
-std::string RowsOfHex(int rows, int hexBytes) {
-  return "with recursive n(i) as (select 1 union all select i + 1 from n where i < " + std::to_string(rows) +
-         ") select i, hex(zeroblob(" + std::to_string(hexBytes / 2) + ")) as x from n";
-}
-
 // The answer limits must act before the time limit, however slow the machine: statements may
 // run for as long as the time limit allows at most.
 class LargeAnswers : WithoutQuarantine, public ServerTest {

@@ -61,6 +61,11 @@ Row ParseObject(const std::string& body) {
   return row;
 }
 
+std::string RowsOfHex(int rows, int hexBytes) {
+  return "with recursive n(i) as (select 1 union all select i + 1 from n where i < " + std::to_string(rows) +
+         ") select i, hex(zeroblob(" + std::to_string(hexBytes / 2) + ")) as x from n";
+}
+
 std::string JsonText(const std::string& text) {
   rapidjson::Value value(text.c_str(), static_cast<rapidjson::SizeType>(text.size()));
   return ToText(value);

@@ -38,6 +38,9 @@ std::vector<Row> ParseRows(const std::string& body);
 Row ParseObject(const std::string& body);
 // A JSON text of a string.
 std::string JsonText(const std::string& text);
+// A list query of `rows` rows of `hexBytes` hex digits each, from nothing but the clock-free
+// functions (it needs the right to select without a table).
+std::string RowsOfHex(int rows, int hexBytes);
 
 // Each test gets a register-server of its own, also when the environment names another server.
 class ServerTest : public ::testing::Test {
