@@ -9,6 +9,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <thread>
@@ -16,6 +17,7 @@
 
 #include "peak_memory.h"
 #include "raw_connection.h"
+#include "server_probe.h"
 #include "server_test_support.h"
 
 namespace {
@@ -47,6 +49,9 @@ struct MemoryCase {
   std::function<ProtocolTestClient::Answer(RequestMemory&)> afterwards;
   int afterwardsStatus;
 };
+
+// A case is listed by its name.
+void PrintTo(const MemoryCase& memoryCase, std::ostream* out) { *out << memoryCase.name; }
 
 class RequestMemory : WithoutQuarantine, public ServerTest, public ::testing::WithParamInterface<MemoryCase> {
  public:
@@ -100,11 +105,13 @@ class RequestMemory : WithoutQuarantine, public ServerTest, public ::testing::Wi
   }
 
   // `request` again until it gets `status` (the budgets come back as the server notices the
-  // closed connections), at most kPatience.
-  ProtocolTestClient::Answer Eventually(const std::function<ProtocolTestClient::Answer()>& request, int status) {
-    const auto end = std::chrono::steady_clock::now() + kPatience;
-    ProtocolTestClient::Answer answer = request();
-    while (answer.Status != status && std::chrono::steady_clock::now() < end) answer = request();
+  // closed connections); the last answer.
+  static ProtocolTestClient::Answer Eventually(const std::function<ProtocolTestClient::Answer()>& request, int status) {
+    ProtocolTestClient::Answer answer;
+    EventuallyTrue([&] {
+      answer = request();
+      return answer.Status == status;
+    });
     return answer;
   }
 
