@@ -41,6 +41,8 @@ class HttpRequestReader {
   int ErrorStatus() const { return errorStatus_; }
   // The head is complete, the body is not, and the client waits for "100 Continue".
   bool AwaitsContinue() const { return awaitsContinue_; }
+  // The head has arrived whole.
+  bool HeadComplete() const { return parser_->is_header_done(); }
 
  private:
   Result Fail(int status);

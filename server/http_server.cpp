@@ -141,6 +141,10 @@ class HttpServer::Impl::Connection : public std::enable_shared_from_this<Connect
   enum class State { Reading, Working, Holding, Writing, Closing, Closed };
 
   void WaitForRequest();
+  // The first bytes of a request have arrived: its deadlines start.
+  void StartRequest();
+  // Until its head is whole, a request must keep up the least byte rate of heads.
+  void UpdateDeadline();
   void ReadSome();
   void Parse();
   int CheckHead(std::string_view target, uint64_t length, uint64_t& bodyLimit);
@@ -158,6 +162,8 @@ class HttpServer::Impl::Connection : public std::enable_shared_from_this<Connect
   net::steady_timer holdTimer_;
   State state_ = State::Reading;
   bool requestStarted_ = false;
+  Clock::time_point requestStart_;
+  size_t requestBytes_ = 0;  // received since requestStart_
   Clock::time_point idleSince_;
   RequestTriage triage_;
   BudgetShare bodyShare_;
@@ -182,15 +188,30 @@ void HttpServer::Impl::Connection::WaitForRequest() {
   bodyShare_ = BudgetShare();
   refusal_.reset();
   continueSent_ = false;
-  requestStarted_ = buffer_.size() > 0;
-  if (requestStarted_) {
-    stream_.expires_after(std::chrono::seconds(server_.Options.RequestTimeoutSeconds));
+  requestStarted_ = false;
+  if (buffer_.size() > 0) {
+    StartRequest();
     Parse();
     return;
   }
   idleSince_ = Clock::now();
   stream_.expires_after(std::chrono::seconds(server_.Options.IdleTimeoutSeconds));
   ReadSome();
+}
+
+void HttpServer::Impl::Connection::StartRequest() {
+  requestStarted_ = true;
+  requestStart_ = Clock::now();
+  requestBytes_ = buffer_.size();
+  UpdateDeadline();
+}
+
+void HttpServer::Impl::Connection::UpdateDeadline() {
+  // The whole request, however slowly it comes, gets this long from its first byte.
+  const auto requestDeadline = requestStart_ + std::chrono::seconds(server_.Options.RequestTimeoutSeconds);
+  if (reader_->HeadComplete()) return stream_.expires_at(requestDeadline);
+  const auto earned = kHeadGrace + std::chrono::milliseconds(requestBytes_ * 1000 / kLeastHeadBytesPerSecond);
+  stream_.expires_at(std::min(requestDeadline, requestStart_ + earned));
 }
 
 int HttpServer::Impl::Connection::CheckHead(std::string_view target, uint64_t length, uint64_t& bodyLimit) {
@@ -218,10 +239,10 @@ void HttpServer::Impl::Connection::ReadSome() {
                             if (self->state_ != State::Reading) return;
                             if (error) return self->Close();
                             self->buffer_.commit(received);
-                            if (!self->requestStarted_) {
-                              // The whole request, however slowly it comes, gets this long from its first byte.
-                              self->requestStarted_ = true;
-                              self->stream_.expires_after(std::chrono::seconds(self->server_.Options.RequestTimeoutSeconds));
+                            if (self->requestStarted_) {
+                              self->requestBytes_ += received;
+                            } else {
+                              self->StartRequest();
                             }
                             self->Parse();
                           });
@@ -241,6 +262,7 @@ void HttpServer::Impl::Connection::Parse() {
   }
   switch (result) {
     case HttpRequestReader::Result::NeedMore:
+      UpdateDeadline();
       if (reader_->AwaitsContinue() && !continueSent_) {
         continueSent_ = true;
         net::async_write(stream_, net::buffer(kContinue.data(), kContinue.size()),

@@ -5,7 +5,8 @@
 // requests. Each worker owns a RequestHandler made for it before the threads start.
 //
 // Limits (ServerOptions): a whole request (head and body) must arrive within
-// RequestTimeoutSeconds of its first byte, however the bytes trickle in; a connection waiting
+// RequestTimeoutSeconds of its first byte, however the bytes trickle in, and its head after
+// kHeadGrace at kLeastHeadBytesPerSecond on average at least; a connection waiting
 // for its next request is closed after IdleTimeoutSeconds; a connection beyond
 // MaxConnectionsPerAddress from one client address is answered 503 and closed; at
 // MaxConnections the connection idle the longest is closed to admit a new one, and without an
@@ -22,6 +23,7 @@
 // HandleAgainAt waits on the network thread, one answered AwaitsWake in the pool's queue, and
 // neither holds a worker meanwhile.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -49,6 +51,10 @@ struct RequestTriage {
 // The names of the worker threads, as the system shows them.
 inline constexpr const char* kWorkerName = "register-worker";
 inline constexpr const char* kQuickWorkerName = "register-quick";
+
+// A head that has not arrived whole this long after its first byte must have come at this rate.
+inline constexpr std::chrono::seconds kHeadGrace{10};
+inline constexpr size_t kLeastHeadBytesPerSecond = 1024;
 
 // The largest body of a request that proves no account.
 inline constexpr size_t kMaxUnsignedBodyBytes = 64 * 1024;

@@ -237,6 +237,27 @@ TEST_F(RequestDeadline, NoTrickleExtendsIt) {
   EXPECT_EQ(Exchange(server_.Port(), kTimestamp).rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
 }
 
+// A head that trickles in slower than the least rate of heads is cut once the grace is over,
+// long before the request's own deadline.
+class SlowHeads : public ServerTest {
+ protected:
+  SlowHeads() : ServerTest(RunningServer::Options{"test-admin-password", {"--request-timeout", "3600"}}) {}
+};
+
+TEST_F(SlowHeads, AreClosedAfterTheGrace) {
+  const int fd = Connect(server_.Port());
+  ASSERT_GE(fd, 0);
+  SendText(fd, "GET /root/Timestamp HTTP/1.1\r\nX-Slow: ");
+  bool closed = false;
+  const auto end = Clock::now() + std::chrono::minutes(2);
+  while (!closed && Clock::now() < end) {
+    ReadUntilClosed(fd, std::chrono::milliseconds(100), &closed);
+    if (!closed) SendText(fd, "a");
+  }
+  EXPECT_TRUE(closed) << "a head of ten bytes a second was kept";
+  close(fd);
+}
+
 // An answer larger than the socket takes at once reaches a client that reads it slowly, and the
 // connection serves the next request.
 TEST_F(SlowClients, ALargeAnswerReachesASlowReaderWhole) {
