@@ -1,5 +1,7 @@
 #include "list_test_data.h"
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <stdexcept>
 
 #include "main_window_fixture.h"
@@ -70,7 +72,26 @@ qint64 AddMOWithUser(TSQLRestClientURI& admin, const QString& login, const QStri
   return id;
 }
 
+// ConnectTo writes config.xml into the current folder and the connection reads it back; the
+// programs of one test folder run at once, so the data is made in a folder of its own.
+class OwnWorkingFolder {
+ public:
+  OwnWorkingFolder() : previous_(QDir::currentPath()) {
+    if (!folder_.isValid() || !QDir::setCurrent(folder_.path())) {
+      throw std::runtime_error("no working folder for the list test data");
+    }
+  }
+  ~OwnWorkingFolder() { QDir::setCurrent(previous_); }
+  OwnWorkingFolder(const OwnWorkingFolder&) = delete;
+  OwnWorkingFolder& operator=(const OwnWorkingFolder&) = delete;
+
+ private:
+  QTemporaryDir folder_;
+  QString previous_;
+};
+
 ListTestData CreateListData() {
+  const OwnWorkingFolder folder;
   ListTestData data;
   data.User = QStringLiteral("СПИСОК1");
   data.OtherUser = QStringLiteral("СПИСОК2");
