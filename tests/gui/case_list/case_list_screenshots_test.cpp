@@ -21,13 +21,6 @@
 
 namespace {
 
-MainWindowFixture::Options As(const QString& user) {
-  MainWindowFixture::Options options;
-  options.UserName = user;
-  options.Password = ListData().Password;
-  return options;
-}
-
 DrawGrid* Grid() { return frmMain->caseList->dgList; }
 
 // The main window photographed; the file is named `name`.

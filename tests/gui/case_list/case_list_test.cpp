@@ -38,13 +38,6 @@ using Ids = QList<qint64>;
 
 const QString kAscById = QStringLiteral(" ORDER BY r.id ASC");
 
-MainWindowFixture::Options As(const QString& user) {
-  MainWindowFixture::Options options;
-  options.UserName = user;
-  options.Password = ListData().Password;
-  return options;
-}
-
 Ids CasesOf(std::initializer_list<int> which) {
   Ids ids;
   for (const int index : which) ids << ListData().Cases[static_cast<size_t>(index)];

@@ -149,6 +149,13 @@ const ListTestData& ListData() {
   return data;
 }
 
+MainWindowFixture::Options As(const QString& user) {
+  MainWindowFixture::Options options;
+  options.UserName = user;
+  options.Password = ListData().Password;
+  return options;
+}
+
 HttpResponse RecordingTransport::Request(const HttpRequest& request) {
   requests_.push_back(request);
   return inner_->Request(request);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "main_window_fixture.h"
 #include "platform/rest/http_transport.h"
 
 struct ListTestData {
@@ -24,6 +25,9 @@ struct ListTestData {
 
 // Creates the data on first use (connected to the demo server, then disconnected again).
 const ListTestData& ListData();
+
+// The fixture's options for one of the list data's users.
+MainWindowFixture::Options As(const QString& user);
 
 // Index of a case in ListTestData::Cases.
 enum ListCase { HumanDisease, TickDisease, LabTest, Immunoglobulin, Vaccination, PlainA, PlainB };

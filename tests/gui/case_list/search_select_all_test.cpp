@@ -55,10 +55,7 @@ void SearchSelectAllTest::ctrlASelectsTheWholeText_data() {
 void SearchSelectAllTest::ctrlASelectsTheWholeText() {
   QFETCH(QString, typed);
   QFETCH(QString, then);
-  MainWindowFixture::Options options;
-  options.UserName = ListData().User;
-  options.Password = ListData().Password;
-  MainWindowFixture fixture(options);
+  MainWindowFixture fixture(As(ListData().User));
   DrawGrid* grid = Page().dgList;
   Edit* search = Page().edtSearch;
   grid->setFocus();

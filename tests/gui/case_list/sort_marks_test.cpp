@@ -89,10 +89,7 @@ void SortMarksTest::marksAgreeWithTheOrder() {
   QFETCH(QList<int>, headers);
   QFETCH(int, column);
   QFETCH(bool, ascending);
-  MainWindowFixture::Options options;
-  options.UserName = ListData().User;
-  options.Password = ListData().Password;
-  MainWindowFixture fixture(options);
+  MainWindowFixture fixture(As(ListData().User));
   for (const int tag : orders) ChooseOrder(tag);
   for (const int section : headers) ClickHeader(section);
 
