@@ -73,22 +73,11 @@ int SelectedCase() {
   return found == cases.end() ? -1 : static_cast<int>(found - cases.begin());
 }
 
-Qt::Key KeyOf(QChar c) {
-  const ushort code = c.toUpper().unicode();
-  if ((code >= u'A' && code <= u'Z') || (code >= u'0' && code <= u'9') || code == u' ' || code == u'+') {
-    return Qt::Key(code);
-  }
-  return Qt::Key_unknown;
-}
-
-// A character typed in the grid: the press goes to the grid, the release to the widget that
-// has the focus then, as on a real keyboard.
+// A character typed in the grid.
 void TypeInGrid(QChar c) {
   DrawGrid* grid = Page().dgList;
   grid->setFocus();
-  QTest::sendKeyEvent(QTest::Press, grid, KeyOf(c), QString(c), {});
-  QWidget* focused = QApplication::focusWidget();
-  QTest::sendKeyEvent(QTest::Release, focused ? focused : grid, KeyOf(c), QString(c), {});
+  PressKey(grid, KeyOf(c), QString(c));
 }
 
 void TypeInSearch(const QString& text) {

@@ -1,6 +1,5 @@
 // Ctrl+A in the search edit, typed as a keyboard types it (the key with its control
 // character): the whole search text is selected, and the next key typed replaces it.
-#include <QApplication>
 #include <QTest>
 
 #include "list_test_data.h"
@@ -17,21 +16,8 @@ namespace {
 
 CaseListPage& Page() { return *frmMain->caseList; }
 
-// A key with its text: the press to the widget, the release to the widget that has the focus
-// then, as on a real keyboard.
-void Key(QWidget* widget, Qt::Key key, const QString& text, Qt::KeyboardModifiers modifiers = {}) {
-  QTest::sendKeyEvent(QTest::Press, widget, key, text, modifiers);
-  QWidget* focused = QApplication::focusWidget();
-  QTest::sendKeyEvent(QTest::Release, focused ? focused : widget, key, text, modifiers);
-}
-
-Qt::Key KeyOf(QChar c) {
-  const char16_t code = c.unicode();
-  return code >= u'0' && code <= u'9' ? Qt::Key(code) : Qt::Key_unknown;
-}
-
 void TypeIn(QWidget* widget, const QString& text) {
-  for (const QChar c : text) Key(widget, KeyOf(c), QString(c));
+  for (const QChar c : text) PressKey(widget, KeyOf(c), QString(c));
 }
 
 }  // namespace
@@ -60,14 +46,14 @@ void SearchSelectAllTest::ctrlASelectsTheWholeText() {
   Edit* search = Page().edtSearch;
   grid->setFocus();
   // The first key raises the panel from its start position, the next opens it.
-  Key(grid, KeyOf(typed[0]), typed.left(1));
+  PressKey(grid, KeyOf(typed[0]), typed.left(1));
   QTRY_COMPARE(Page().pnlSearch->y(), ClosedSearchTop());
-  Key(grid, KeyOf(typed[0]), typed.left(1));
+  PressKey(grid, KeyOf(typed[0]), typed.left(1));
   QTRY_VERIFY(search->hasFocus());
   TypeIn(search, typed.mid(1));
   QCOMPARE(search->Text(), typed);
 
-  Key(search, Qt::Key_A, QString(QChar(0x01)), Qt::ControlModifier);
+  PressKey(search, Qt::Key_A, QString(QChar(0x01)), Qt::ControlModifier);
   QCOMPARE(search->selectedText(), typed);
   TypeIn(search, then);
   QCOMPARE(search->Text(), then);

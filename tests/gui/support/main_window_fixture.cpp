@@ -68,6 +68,20 @@ void TypeText(QWidget* widget, const QString& text) {
   for (const QChar c : text) QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
+Qt::Key KeyOf(QChar c) {
+  const char16_t code = c.toUpper().unicode();
+  if ((code >= u'A' && code <= u'Z') || (code >= u'0' && code <= u'9') || code == u' ' || code == u'+') {
+    return Qt::Key(code);
+  }
+  return Qt::Key_unknown;
+}
+
+void PressKey(QWidget* widget, Qt::Key key, const QString& text, Qt::KeyboardModifiers modifiers) {
+  QTest::sendKeyEvent(QTest::Press, widget, key, text, modifiers);
+  QWidget* focused = QApplication::focusWidget();
+  QTest::sendKeyEvent(QTest::Release, focused ? focused : widget, key, text, modifiers);
+}
+
 MessageDriver::MessageDriver(std::function<void()> drive) {
   // Polls from the modal loop; the drive runs outside the window's own show handling.
   waited_.start();

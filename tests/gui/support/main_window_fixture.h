@@ -68,6 +68,12 @@ void ResumeTweens(QWidget* target);
 // Types the text into the widget as key presses carrying each character (also letters no
 // Qt key code names, such as Cyrillic ones).
 void TypeText(QWidget* widget, const QString& text);
+// The key code a keyboard gives a character: its Latin letter, digit, space or plus; Qt::Key_unknown
+// for others, which their text alone carries.
+Qt::Key KeyOf(QChar c);
+// A key with its text: the press to the widget, the release to the widget that has the focus
+// then, as on a real keyboard.
+void PressKey(QWidget* widget, Qt::Key key, const QString& text, Qt::KeyboardModifiers modifiers = {});
 // While it lives, runs `drive` once frmMessage has faded in (it answers the window: keys,
 // clicks), from the window's modal loop; a window still open when `drive` returns is closed.
 // A window that does not come within kEventDeadlineMs is not driven.
