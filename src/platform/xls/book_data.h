@@ -63,6 +63,8 @@ struct CellArea {
 
 // Where the parts that the library models stand among the records it carries over;
 // kSubstream marks the records of a substream nested in the sheet (an embedded chart's).
+// A LABELSST record carried over (a macro sheet's text cell) keeps the index it was read with,
+// which is its text's index in the string pool: the pool begins with the shared-string table.
 enum class SheetPart : uint8_t { kRaw, kSubstream, kDimensions, kCells, kMergedCells };
 
 struct SheetItem {

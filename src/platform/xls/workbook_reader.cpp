@@ -78,6 +78,8 @@ class WorkbookReader {
 
   void Read() {
     std::vector<std::pair<uint32_t, SheetData*>> offsets = ReadGlobals();
+    // The pool holds the shared-string table alone until the sheets add their LABEL texts.
+    sharedStrings_ = book_.strings.Size();
     for (auto& [offset, sheet] : offsets) ReadSheet(offset, *sheet);
   }
 
@@ -230,6 +232,7 @@ class WorkbookReader {
         continue;
       }
       if (!sheet.IsWorksheet()) {
+        CheckKeptRecord(record);
         sheet.items.push_back({SheetPart::kRaw, Raw(record)});
         continue;
       }
@@ -260,7 +263,7 @@ class WorkbookReader {
           MarkSheet(sheet, SheetPart::kCells);
           uint16_t row = r.U16(), column = r.U16(), xf = r.U16();
           uint32_t index = r.U32();
-          if (index >= book_.strings.Size()) throw FormatError("a cell refers to a shared string that does not exist");
+          CheckSharedString(index);
           SetCell(sheet, row, column, xf, CellKind::kText, 0, index);
           break;
         }
@@ -400,15 +403,29 @@ class WorkbookReader {
     }
   }
 
+  void CheckSharedString(uint32_t index) const {
+    if (index >= sharedStrings_) throw FormatError("a cell refers to a shared string that does not exist");
+  }
+
+  // A record kept as it stands whose meaning the writer keeps: a LABELSST names an entry of
+  // the shared-string table, which the writer numbers anew.
+  void CheckKeptRecord(const Record& record) const {
+    if (record.type != kLabelSst) return;
+    ByteReader r(record.data, "a sheet record");
+    r.Skip(6);
+    CheckSharedString(r.U32());
+  }
+
   // A substream inside a sheet (the chart of a chart object), from its BOF to its EOF, kept
   // as it stands.
-  static void ReadNestedSubstream(RecordCursor& cursor, const Record& bof, SheetData& sheet) {
+  void ReadNestedSubstream(RecordCursor& cursor, const Record& bof, SheetData& sheet) {
     sheet.items.push_back({SheetPart::kSubstream, Raw(bof)});
     Record record;
     for (size_t depth = 1; depth > 0;) {
       if (!cursor.Next(record)) throw FormatError("a substream inside a sheet is truncated");
       if (record.type == kBof) ++depth;
       else if (record.type == kEof) --depth;
+      CheckKeptRecord(record);
       sheet.items.push_back({SheetPart::kSubstream, Raw(record)});
     }
   }
@@ -430,6 +447,7 @@ class WorkbookReader {
 
   std::span<const uint8_t> stream_;
   BookData& book_;
+  uint32_t sharedStrings_ = 0;  // the entries of the shared-string table
 };
 
 }  // namespace

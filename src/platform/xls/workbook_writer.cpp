@@ -164,18 +164,37 @@ class WorkbookWriter {
   }
 
  private:
+  // The table holds the texts of the cells and of the LABELSST records carried over, each
+  // once, in the order the sheets use them.
   void AssignSharedStrings() {
     sstIndex_.assign(book_.strings.Size(), kUnassigned);
-    for (auto& sheet : book_.sheets)
+    for (auto& sheet : book_.sheets) {
       for (Row& row : sheet->rows)
         for (Cell& cell : row.cells)
-          if (cell.kind == CellKind::kText) {
-            ++sstTotal_;
-            if (sstIndex_[cell.index] == kUnassigned) {
-              sstIndex_[cell.index] = uint32_t(sstOrder_.size());
-              sstOrder_.push_back(cell.index);
-            }
-          }
+          if (cell.kind == CellKind::kText) UseSharedString(cell.index);
+      for (const SheetItem& item : sheet->items)
+        if (item.record.type == kLabelSst) UseSharedString(Get32(item.record.data.data() + 6));
+    }
+  }
+
+  void UseSharedString(uint32_t index) {
+    ++sstTotal_;
+    if (sstIndex_.at(index) == kUnassigned) {
+      sstIndex_[index] = uint32_t(sstOrder_.size());
+      sstOrder_.push_back(index);
+    }
+  }
+
+  // A record carried over as it stands; a LABELSST names its text by the index the table
+  // written gives it.
+  void WriteKept(const RawRecord& record) {
+    if (record.type != kLabelSst) {
+      out_.Record(record.type, record.data);
+      return;
+    }
+    Bytes data = record.data;
+    Put32(data.data() + 6, sstIndex_.at(Get32(data.data() + 6)));
+    out_.Record(kLabelSst, data);
   }
 
   void WriteGlobals() {
@@ -271,7 +290,7 @@ class WorkbookWriter {
   void WriteSheet(SheetData& sheet) {
     out_.Record(kBof, sheet.bof);
     if (!sheet.IsWorksheet()) {
-      for (const SheetItem& item : sheet.items) out_.Record(item.record.type, item.record.data);
+      for (const SheetItem& item : sheet.items) WriteKept(item.record);
       out_.Record(kEof, nullptr, 0);
       return;
     }
@@ -295,7 +314,7 @@ class WorkbookWriter {
       switch (item.part) {
         case SheetPart::kRaw:
         case SheetPart::kSubstream:
-          out_.Record(item.record.type, item.record.data);
+          WriteKept(item.record);
           break;
         case SheetPart::kCells:
           WriteCells(sheet);
