@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <functional>
 
 #include "platform/xls/biff_records.h"
@@ -28,9 +29,9 @@ class SavedFile {
   size_t SectorOffset(uint32_t sector) const { return kSector * (sector + 1); }
   size_t DirectoryEntry(int index) const { return SectorOffset(xls::Get32(&bytes[0x30])) + 128 * size_t(index); }
   size_t FatEntry(uint32_t sector) const { return SectorOffset(xls::Get32(&bytes[0x4C])) + 4 * sector; }
-  // The file offset of the first workbook record of that type.
-  size_t RecordOffset(uint16_t type) const {
-    for (size_t pos = SectorOffset(0); pos + 4 <= bytes.size();) {
+  // The file offset of the first workbook record of that type, from the record at `from` on.
+  size_t RecordOffset(uint16_t type, size_t from = 0) const {
+    for (size_t pos = std::max(from, SectorOffset(0)); pos + 4 <= bytes.size();) {
       if (xls::Get16(&bytes[pos]) == type) return pos;
       pos += 4 + xls::Get16(&bytes[pos + 2]);
     }
@@ -97,6 +98,17 @@ TEST(DamagedFiles, GiveAnErrorResultAndNeverCrash) {
        [](SavedFile& f) { xls::Put16(&f.bytes[f.RecordOffset(0x00FC) + 12], 0x7FFF); }, xls::kOpenBadContent},
       {"shared string that does not exist",
        [](SavedFile& f) { xls::Put32(&f.bytes[f.RecordOffset(0x00FD) + 10], 0x00FFFFFF); }, xls::kOpenBadContent},
+      {"shared string beyond the table, where a LABEL record's text joined the strings",
+       [](SavedFile& f) {
+         // The first LABELSST becomes a LABEL of the same length holding "Z"; the next one
+         // names the entry after the table's last.
+         const size_t label = f.RecordOffset(0x00FD);
+         xls::Put16(&f.bytes[label], 0x0204);
+         const uint8_t text[] = {1, 0, 0, 'Z'};  // count, options, the character
+         std::copy(std::begin(text), std::end(text), f.bytes.begin() + label + 10);
+         xls::Put32(&f.bytes[f.RecordOffset(0x00FD, label + 14) + 10], xls::Get32(&f.bytes[f.RecordOffset(0x00FC) + 8]));
+       },
+       xls::kOpenBadContent},
       {"cell outside the sheet",
        [](SavedFile& f) { xls::Put16(&f.bytes[f.RecordOffset(0x00FD) + 6], 300); }, xls::kOpenBadContent},
       {"format string longer than its record",
