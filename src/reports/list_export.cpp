@@ -79,7 +79,8 @@ class ListWriter {
         tickDiseases_(FieldIndexes(table, TickDiseaseFields)),
         personDiseases_(FieldIndexes(table, PersonDiseaseFields)),
         personKey_(table.FieldIndex("FIOD")),
-        biteDate_(table.FieldIndex("DateNapad")) {}
+        biteDate_(table.FieldIndex("DateNapad")),
+        caseID_(table.FieldIndex("ID")) {}
 
   void WriteRow(int row, bool withPersonKey) {
     const int sheetRow = row + 1;
@@ -122,10 +123,11 @@ class ListWriter {
     cells_.Item(row + 1, column).SetText(std::string(text));
   }
 
-  // "поле «heading» случая № row (surname, укус date)", the surname and date left out when
+  // "поле «heading» случая № ID (surname, укус date)", the surname and date left out when
   // the surname is empty or too long to show.
   QString FieldOfCase(int row, int column) const {
-    QString what = QStringLiteral("поле «%1» случая № %2").arg(GetCellValue(cells_.Item(1, column)).toString()).arg(row);
+    QString what = QStringLiteral("поле «%1» случая № %2")
+                       .arg(GetCellValue(cells_.Item(1, column)).toString(), table_.GetString(row, caseID_));
     const QString surname = table_.GetString(row, personAndTick_[0]).trimmed();
     if (surname.isEmpty() || surname.size() > ShownSurnameLength) return what;
     return what + QStringLiteral(" (%1, укус %2)")
@@ -155,6 +157,7 @@ class ListWriter {
   std::array<int, PersonDiseaseFields.size()> personDiseases_;
   int personKey_;
   int biteDate_;
+  int caseID_;
 };
 
 // Persons whose key occurs in more than one case of any MO. With the bite or visit date the
@@ -185,7 +188,7 @@ QString ListExportSQL(int ExportKind, int PeriodKind, TDateTime DateBegin, TDate
          QStringLiteral("LabIFAKlesh, LabPCRKlesh, LabIFAHuman, LabPCRHuman, ") +
          QStringLiteral("ZabolKVEKlesh, ZabolKBKlesh, ZabolMEKlesh, ZabolGAKlesh, ") +
          QStringLiteral("ZabolKVE, ZabolKB, ZabolME, ZabolGA, ") + QStringLiteral("m.Name as NameMestoUkusa, ") +
-         QStringLiteral("UkusRegion, UkusLocality, UkusStreet, UkusHouse, UkusFlat, OblUkusa, Comment ") +
+         QStringLiteral("UkusRegion, UkusLocality, UkusStreet, UkusHouse, UkusFlat, OblUkusa, Comment, r.ID ") +
          QStringLiteral("from Recs r ") + QStringLiteral("inner join MestoUkusa m on r.MestoUkusa = m.ID ") +
          QStringLiteral(" WHERE ") + GetMOCondition(0) + QStringLiteral(" AND ") +
          GetPeriodCondition(PeriodKind, DateBegin, DateEnd);

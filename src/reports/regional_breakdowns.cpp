@@ -1,5 +1,7 @@
 #include "reports/regional_breakdowns.h"
 
+#include <QSet>
+#include <QStringList>
 #include <algorithm>
 #include <functional>
 #include <limits>
@@ -8,6 +10,7 @@
 #include "platform/rest/rest_client.h"
 #include "platform/rest/sql_inline.h"
 #include "records/query_conditions.h"
+#include "reports/leading_integer.h"
 #include "reports/report_error.h"
 #include "reports/spreadsheet_helpers.h"
 
@@ -21,12 +24,44 @@ constexpr int FirstPlaceColumn = 2;
 constexpr int LastPlaceColumn = 15;
 constexpr int RowTotalColumn = 16;
 
-// Piece 1 of a per-district select, then the period, the MO, the district as an inline
-// parameter and the grouping.
+// The district's condition: its name as an inline parameter; the empty name stands for the
+// districts left empty and those never set (NULL).
+QString DistrictCondition(const QString& District) {
+  if (District.isEmpty()) return FormatSQL(QStringLiteral(" (UkusRegion = ? OR UkusRegion IS NULL)"), {District});
+  return FormatSQL(QStringLiteral(" UkusRegion = ?"), {District});
+}
+
+// Piece 1 of a per-district select, then the period, the MO, the district and the grouping.
 QString DistrictSQL(const QString& selectPart, const QString& groupBy, int Kind, TDateTime DateBegin,
                     TDateTime DateEnd, const QString& District) {
   return selectPart + GetPeriodCondition(Kind, DateBegin, DateEnd) + QStringLiteral(" AND ") + GetMOCondition(0) +
-         QStringLiteral(" AND ") + FormatSQL(QStringLiteral(" UkusRegion = ?"), {District}) + groupBy;
+         QStringLiteral(" AND ") + DistrictCondition(District) + groupBy;
+}
+
+// The districts of the district select in its order, each once: NULL reads as the empty name,
+// which the select may also give as a district of its own.
+QStringList DistrictNames(const TSQLTableJSON& table) {
+  const int field = table.FieldIndex("UkusRegion");
+  QStringList names;
+  QSet<QString> seen;
+  for (int row = 1; row <= table.RowCount(); ++row) {
+    const QString name = table.GetString(row, field);
+    if (seen.contains(name)) continue;
+    seen.insert(name);
+    names << name;
+  }
+  return names;
+}
+
+// Raises EReportError naming the report when the districts from row 3 on, and RowsBelow rows
+// after them, do not fit the sheet.
+void CheckDistrictCount(qsizetype Count, int RowsBelow, const QString& ReportName) {
+  const int most = SheetRowCount - FirstDistrictRow + 1 - RowsBelow;
+  if (Count <= most) return;
+  throw EReportError(QStringLiteral("Отчёт \"%1\": районов %2, а на лист помещается не более %3; файл не создан.")
+                         .arg(ReportName)
+                         .arg(Count)
+                         .arg(most));
 }
 
 QString TrimmedText(const TSQLTableJSON& table, int row, std::string_view field) {
@@ -46,13 +81,14 @@ using DistrictRowWriter = std::function<void(StatReportState& State, int SheetRo
 using DistrictSelect = QString (*)(int Kind, TDateTime DateBegin, TDateTime DateEnd, const QString& District);
 
 // Both reports: the district's name in column 1 of its row, then one select per district
-// whose rows go to the columns of their kinds of place.
-void FillDistricts(StatReportState& State, DistrictSelect Select, const DistrictRowWriter& Write) {
+// whose rows go to the columns of their kinds of place. The number of district rows.
+int FillDistricts(StatReportState& State, int RowsBelow, DistrictSelect Select, const DistrictRowWriter& Write) {
+  const QStringList districts = DistrictNames(*State.Table);
+  CheckDistrictCount(districts.size(), RowsBelow, State.ReportName);
   State.LastRow = FirstDistrictRow;
-  const int districtField = State.Table->FieldIndex("UkusRegion");
-  for (int district = 1; district <= State.RowCount(); ++district) {
-    const int sheetRow = district + FirstDistrictRow - 1;
-    const QString name = State.Table->GetString(district, districtField);
+  for (int district = 0; district < districts.size(); ++district) {
+    const int sheetRow = FirstDistrictRow + district;
+    const QString& name = districts[district];
     CheckCellText(name, State.ReportName, QStringLiteral("название района в строке %1").arg(sheetRow));
     AddText(State.Cell(sheetRow, 1), name, false);
     const std::unique_ptr<TSQLTableJSON> places =
@@ -62,12 +98,14 @@ void FillDistricts(StatReportState& State, DistrictSelect Select, const District
                              .arg(State.ReportName, name));
     const int kindField = places->FieldIndex("MestoUkusa");
     for (int row = 1; row <= places->RowCount(); ++row) {
-      const qint64 column = StatColumnMap(places->GetAsInt64(row, kindField));
+      const QString kind = places->GetString(row, kindField);
+      const qint64 column = StatColumnMap(LeadingInteger(kind));
       if (column == 0) continue;
-      State.CheckPlaceColumn(column, places->GetString(row, kindField));
+      State.CheckPlaceColumn(column, kind);
       Write(State, sheetRow, int(column), *places, row);
     }
   }
+  return int(districts.size());
 }
 
 void FillDistrictPlaces(StatReportState& State) {
@@ -75,7 +113,7 @@ void FillDistrictPlaces(StatReportState& State) {
     State.NoData = true;
     return;
   }
-  FillDistricts(State, DistrictPlacesSQL,
+  FillDistricts(State, 0, DistrictPlacesSQL,
                 [](StatReportState& state, int sheetRow, int column, const TSQLTableJSON& table, int row) {
                   const xls::Range cell = state.Cell(sheetRow, column);
                   const QString line = PlaceLine(table, row);
@@ -92,13 +130,14 @@ void FillDistrictCounts(StatReportState& State) {
     State.NoData = true;
     return;
   }
-  FillDistricts(State, DistrictCountsSQL,
-                [](StatReportState& state, int sheetRow, int column, const TSQLTableJSON& table, int row) {
-                  AddNumber(state.Cell(sheetRow, column), int(table.GetAsInt64(row, table.FieldIndex("cnt"))));
-                });
-  const xls::Range used = State.Sheet->UsedRange();
-  const int lastRow = used.Rows().Count();
-  const int width = used.Columns().Count();
+  // The totals take the row below the last district.
+  const int districts =
+      FillDistricts(State, 1, DistrictCountsSQL,
+                    [](StatReportState& state, int sheetRow, int column, const TSQLTableJSON& table, int row) {
+                      AddNumber(state.Cell(sheetRow, column), int(table.GetAsInt64(row, table.FieldIndex("cnt"))));
+                    });
+  const int lastRow = FirstDistrictRow + districts - 1;
+  const int width = State.Sheet->UsedRange().Columns().Count();
   State.LastRow = lastRow;
   for (int column = FirstPlaceColumn; column <= LastPlaceColumn; ++column)
     PutRangeFunction(*State.Sheet, QStringLiteral("SUM"), lastRow + 1, column, FirstDistrictRow, lastRow, false);

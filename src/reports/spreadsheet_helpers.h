@@ -50,8 +50,9 @@ void AddNumber(const xls::Range& Cell, int n);
 // and a filled one gets the text appended, stored as text as it stands.
 void AddText(const xls::Range& Cell, const QString& Text, bool AsFlag);
 
-// The columns of a sheet (A to IV).
+// The columns of a sheet (A to IV) and its rows.
 inline constexpr int SheetColumnCount = 256;
+inline constexpr int SheetRowCount = 65536;
 // The most characters (UTF-16 units) a cell's text holds.
 inline constexpr qsizetype MaxCellTextLength = 32767;
 // Whether a UTF-8 text is no longer than a cell holds.

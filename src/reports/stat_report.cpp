@@ -1,12 +1,12 @@
 #include "reports/stat_report.h"
 
 #include <cmath>
-#include <limits>
 
 #include "records/connection.h"
 #include "records/query_conditions.h"
 #include "records/working_folders.h"
 #include "reports/lab_report.h"
+#include "reports/leading_integer.h"
 #include "reports/operative_report.h"
 #include "reports/places_report.h"
 #include "reports/regional_breakdowns.h"
@@ -89,20 +89,7 @@ bool StatReportState::FieldEquals(std::string_view Field, const QString& Text) c
   return FieldText(Field) == Text;
 }
 
-int StatReportState::FieldInteger(std::string_view Field) const {
-  const QString text = FieldText(Field);
-  qsizetype i = 0;
-  while (i < text.size() && text[i].unicode() < 33) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) negative = text[i++] == u'-';
-  qint64 value = 0;
-  for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
-    value = value * 10 + (text[i].unicode() - u'0');
-    if (value > std::numeric_limits<int>::max()) return negative ? std::numeric_limits<int>::min()
-                                                                 : std::numeric_limits<int>::max();
-  }
-  return int(negative ? -value : value);
-}
+int StatReportState::FieldInteger(std::string_view Field) const { return LeadingInteger(FieldText(Field)); }
 
 double StatReportState::FieldReal(std::string_view Field) const {
   bool ok = false;

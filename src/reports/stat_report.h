@@ -63,8 +63,7 @@ struct StatReportState {
   QString FieldText(std::string_view Field) const;
   // Whether that text equals Text exactly (case and length included).
   bool FieldEquals(std::string_view Field, const QString& Text) const;
-  // The leading integer of that text (blanks and control characters before it skipped, an
-  // optional sign); 0 when it is absent or begins with no digit.
+  // The leading integer of that text (LeadingInteger); 0 when it is absent.
   int FieldInteger(std::string_view Field) const;
   // The text as a real number with "." as the decimal separator; 0 when it is no number.
   double FieldReal(std::string_view Field) const;

@@ -95,7 +95,8 @@ TEST_F(LongTextsTest, ADistrictWithALeadingByteOrderMarkKeepsItsCases) {
 }
 
 // A text longer than a cell holds stops the build with a message that names the report, what
-// the text belongs to and the field; no file is made.
+// the text belongs to and the field; no file is made. A case is named by its ID, which here
+// differs from its row of the list.
 TEST_F(LongTextsTest, ATextTooLongForACellNamesItsReportCaseAndField) {
   const struct {
     const char* name;
@@ -104,32 +105,41 @@ TEST_F(LongTextsTest, ATextTooLongForACellNamesItsReportCaseAndField) {
     std::function<void(QString&)> build;
     QString report;
     QStringList named;
+    bool namesCase;
   } cases[] = {
       {"comment in the list", 40000, false,
        [](QString& file) { BuildListExport(ListExportAll, PeriodByBiteDate, file, MayBegin, MayEnd); },
-       ListReportName, {QStringLiteral("«Комментарий»"), QStringLiteral("№ 1"), QStringLiteral("Длинный"),
-                        QStringLiteral("05.05.2024 10:00")}},
+       ListReportName, {QStringLiteral("«Комментарий»"), QStringLiteral("05.05.2024 10:00")}, true},
       {"district in report 12", 32768, true,
        [](QString& file) { BuildStatReport(false, 12, PeriodByBiteDate, MayBegin, MayEnd, file); },
-       StatReportName(12), {QStringLiteral("название района в строке 3")}},
+       StatReportName(12), {QStringLiteral("название района в строке 3")}, false},
       {"district in report 13", 32768, true,
        [](QString& file) { BuildStatReport(false, 13, PeriodByBiteDate, MayBegin, MayEnd, file); },
-       StatReportName(13), {QStringLiteral("название района в строке 3")}},
+       StatReportName(13), {QStringLiteral("название района в строке 3")}, false},
       {"district in the list", 32768, true,
        [](QString& file) { BuildListExport(ListExportAll, PeriodByBiteDate, file, MayBegin, MayEnd); },
-       ListReportName, {QStringLiteral("«Район»"), QStringLiteral("№ 1")}},
+       ListReportName, {QStringLiteral("«Район»")}, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(Admin().Execute(FormatSQL(QStringLiteral("DELETE FROM Recs WHERE MO = ?"), {userMO_})));
     TSQLRecs record = Case(QStringLiteral("Длинный"), At(2024, 5, 5, 10, 0), 2);
     (c.district ? record.UkusRegion : record.Comment) = QString(c.length, u'ж');
-    AddCase(record, userMO_, EnteredInMay);
+    const qint64 added = AddCase(record, userMO_, EnteredInMay);
+    // ID 777, or one above the highest on a server that holds 777 already.
+    ASSERT_TRUE(Admin().Execute(FormatSQL(
+        QStringLiteral("UPDATE Recs SET ID = (SELECT MAX(777, MAX(ID) + 1) FROM Recs) WHERE ID = ?"), {added})));
+    const auto moved = Rows(FormatSQL(QStringLiteral("SELECT ID FROM Recs WHERE MO = ?"), {userMO_}));
+    ASSERT_EQ(moved.size(), 1u);
+    RemoveAtEnd(record.Table(), moved[0][0].toLongLong());
     LogInAsUser();
     QString fileName = QStringLiteral("unchanged");
     const QString message = ReportErrorOf([&] { c.build(fileName); });
     EXPECT_TRUE(message.contains(u'"' + c.report + u'"')) << message.toStdString();
     for (const QString& part : c.named) EXPECT_TRUE(message.contains(part)) << message.toStdString();
+    if (c.namesCase) {
+      EXPECT_TRUE(message.contains(QStringLiteral("случая № %1 (Длинный,").arg(moved[0][0]))) << message.toStdString();
+    }
     EXPECT_TRUE(message.contains(QStringLiteral("32767"))) << message.toStdString();
     EXPECT_TRUE(message.endsWith(QStringLiteral("файл не создан."))) << message.toStdString();
     EXPECT_TRUE(ExportedFiles().isEmpty());
