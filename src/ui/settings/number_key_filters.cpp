@@ -15,7 +15,9 @@ QString TextAroundSelection(const Edit& edit) {
 
 }  // namespace
 
-void edtRemainingKeyPress(const Edit& edit, QChar& key) { FilterDecimalKey(key, TextAroundSelection(edit), false, false); }
+void edtRemainingKeyPress(const Edit& edit, QChar& key) {
+  FilterDecimalKey(key, TextAroundSelection(edit), false, false);
+}
 
 void edtObrabKeyPress(const Edit& edit, QChar& key) { FilterDecimalKey(key, TextAroundSelection(edit), true, false); }
 

@@ -163,9 +163,8 @@ void FailedReloadTest::listKeptWhenNoTableComes() {
   QCOMPARE(frmMain->pcMain->ActivePage(), frmMain->tsList);
   // Rows, colours and the selection look as before.
   QCOMPARE(GridImage(), before);
-  SaveWidgetScreenshot(frmMain, QStringLiteral("failed_reload_") + QString::fromLatin1(QTest::currentDataTag())
-                                                                        .replace(QStringLiteral(", "), QStringLiteral("_"))
-                                                                        .replace(u' ', u'_'));
+  const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QStringLiteral(", "), QStringLiteral("_"));
+  SaveWidgetScreenshot(frmMain, QStringLiteral("failed_reload_") + QString(tag).replace(u' ', u'_'));
 }
 
 WINDOW_TEST_MAIN(FailedReloadTest)

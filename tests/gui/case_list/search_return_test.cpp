@@ -81,7 +81,8 @@ void SearchReturnTest::panelClosedWithTheLastText() {
   }
   QCOMPARE(frmMain->pcMain->ActivePage(), frmMain->tsList);
   QVERIFY(WaitForTweens());
-  SaveWidgetScreenshot(frmMain, QStringLiteral("search_return_") + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_'));
+  const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_');
+  SaveWidgetScreenshot(frmMain, QStringLiteral("search_return_") + tag);
   QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(grid));
   QCOMPARE(Page().pnlSearch->y(), ClosedSearchTop());
   QCOMPARE(search->Text(), QStringLiteral("СИДОРОВ"));
