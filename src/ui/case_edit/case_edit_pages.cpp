@@ -17,7 +17,7 @@
 #include "platform/widgets/toggle_button.h"
 #include "ui/case_edit/case_editing.h"
 #include "ui/case_edit/case_validation.h"
-#include "ui/case_edit/typing_limit.h"
+#include "utility/typing_limit.h"
 
 namespace {
 

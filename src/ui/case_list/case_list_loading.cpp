@@ -116,6 +116,21 @@ void LoadCaseList() {
   frmMain->pcMain->SetActivePage(frmMain->tsList);
 }
 
+void ReloadCaseListOrUndo(const std::function<void()>& undo) {
+  try {
+    LoadCaseList();
+  } catch (...) {
+    undo();
+    throw;
+  }
+}
+
+void ChangeListFilter(int& ListedFilter) {
+  ComboBox* filter = frmMain->caseList->cbbFilter;
+  ReloadCaseListOrUndo([filter, ListedFilter] { filter->SetItemIndex(ListedFilter); });
+  ListedFilter = filter->ItemIndex();
+}
+
 bool EnableListButtons(const TSQLTableJSON* Table, SpeedButton* EditButton, SpeedButton* DeleteButton) {
   const bool enabled = Table && Table->RowCount() > 0;
   frmMain->btnInfo->setEnabled(enabled);

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <functional>
 
 class SpeedButton;
 class TSQLTableJSON;
@@ -30,6 +31,13 @@ int KeptListRow(quint8 Mode, int RememberedRow, int GridRowCount);
 // Reloads the case list of the user's MO and shows it in dgList. When the query brings no
 // table, the list keeps its rows, count and buttons and an error says the list was not read.
 void LoadCaseList();
+// LoadCaseList for a filter or order the user has just chosen. When the load fails, `undo`
+// puts back the choice the kept rows were loaded with, and the error goes on.
+void ReloadCaseListOrUndo(const std::function<void()>& undo);
+// The filter combo's change: reloads the list in the chosen category. ListedFilter holds the
+// category of the rows shown: it follows a load that succeeds, and the combo goes back to it
+// when the load fails.
+void ChangeListFilter(int& ListedFilter);
 // Enables the edit, delete and information buttons when the table has rows.
 bool EnableListButtons(const TSQLTableJSON* Table, SpeedButton* EditButton, SpeedButton* DeleteButton);
 // Enter or a double click on the list: edits the case under the cursor, or adds one.

@@ -113,7 +113,7 @@ bool CaseListPage::eventFilter(QObject* watched, QEvent* event) {
   return QObject::eventFilter(watched, event);
 }
 
-void CaseListPage::cbbFilterChange() { LoadCaseList(); }
+void CaseListPage::cbbFilterChange() { ChangeListFilter(listedFilter_); }
 
 void CaseListPage::dgListDblClick() { EditOrAddCase(); }
 

@@ -43,5 +43,6 @@ class CaseListPage : public QObject {
   void dgListKeyPress(QChar& key);
 
   QWidget* listArea_;
+  int listedFilter_ = 0;  // the category of the rows the list shows
   int areaHeight_ = 0;  // the height the search panel's place was last counted from
 };

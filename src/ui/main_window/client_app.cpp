@@ -150,8 +150,11 @@ void ClientCancelClick() {
   TfrmMain& f = *frmMain;
   for (int i = 0; i < f.pcMain->PageCount(); ++i) f.pcMain->Page(i)->SetTabVisible(false);
   f.tsList->SetTabVisible(true);
-  Activate(f.tsList);
+  // The grid becomes the list page's focus before the page is shown, so the page does not give
+  // the focus back to the search edit it had when it was left (leaving the edit would open the
+  // closed search panel, empty).
   if (f.caseList->dgList) f.caseList->dgList->setFocus();
+  Activate(f.tsList);
   f.btnClose->setText(QStringLiteral("Закрыть"));
   f.btnCloseOnClick = &TfrmMain::btnCloseClick;
   if (f.btnSave->isEnabled()) {

@@ -46,6 +46,25 @@ SpeedButton* AddOrderButton(TfrmMenuSort* form, Panel* holder, const char* name,
   return button;
 }
 
+// The list's order and how the menu marks it.
+struct SortMarks {
+  QString clause;
+  QImage glyphs[4];
+};
+
+SortMarks ListedSortMarks(const TfrmMenuSort* menu) {
+  SortMarks marks;
+  marks.clause = OrderByClause;
+  for (int tag = 0; tag < 4; ++tag) marks.glyphs[tag] = menu->OrderButton(tag)->Glyph();
+  return marks;
+}
+
+void ShowSortMarks(TfrmMenuSort* menu, const SortMarks& marks) {
+  OrderByClause = marks.clause;
+  for (int tag = 0; tag < 4; ++tag) menu->OrderButton(tag)->SetGlyph(marks.glyphs[tag]);
+  menu->OrderButton(menu->listedTag)->SetDown(true);
+}
+
 }  // namespace
 
 TfrmMenuSort::TfrmMenuSort(QWidget* parent)
@@ -140,6 +159,7 @@ void SetSortIcon(SpeedButton* Button) {
 
 void SortListBy(int Tag) {
   TfrmMenuSort* menu = frmMenuSort;
+  const SortMarks listed = ListedSortMarks(menu);
   const QImage none = LoadPngResource(QStringLiteral("sort_none"));
   for (int tag = 0; tag < 4; ++tag) menu->OrderButton(tag)->SetGlyph(none);
   if (SpeedButton* button = menu->OrderButton(Tag)) {
@@ -148,5 +168,6 @@ void SortListBy(int Tag) {
   }
   menu->pnlHolder->repaint();
   ToggleSortMenu();
-  LoadCaseList();
+  ReloadCaseListOrUndo([menu, listed] { ShowSortMarks(menu, listed); });
+  if (menu->OrderButton(Tag)) menu->listedTag = Tag;
 }

@@ -31,6 +31,9 @@ class TfrmMenuSort : public QWidget {
   SpeedButton* btnOrderByFIO = nullptr;
   SpeedButton* btnOrderByOUFIO = nullptr;
   SpeedButton* btnOrderByDNFIO = nullptr;
+  // The tag of the button of the order the list was last loaded in; a click puts its button
+  // down before the list is loaded.
+  int listedTag = 0;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -52,7 +55,7 @@ void LoadSortMenuImage(TfrmMenuSort* form);
 // btnSort stays down while the menu is shown.
 void ToggleSortMenu();
 // Reverses the list's order onto the template of the tag, marks its button, hides the menu and
-// reloads the list.
+// reloads the list; when the reload fails, the order and its marks stay as they were.
 void SortListBy(int Tag);
 // The button's glyph: "sort_up" while the list's clause ends with " ASC", else "sort_down".
 void SetSortIcon(SpeedButton* Button);

@@ -1,6 +1,7 @@
 // The case edit pages on their own (no main window, no server): the controls, the place-kind
-// rule, the typing limit, the record <-> pages round trip and the validation of the controls.
+// rule, the typing and pasting limit, the record <-> pages round trip and the validation of the controls.
 
+#include <QClipboard>
 #include <QGroupBox>
 #include <QLabel>
 #include <QtTest>
@@ -95,6 +96,8 @@ class CasePagesTest : public QObject {
   void placeKindRuleShowsAddressRows_data();
   void placeKindRuleShowsAddressRows();
   void typingLimitLeavesLongerStoredTextsWhole();
+  void pasteIsCutWhereItWasInserted_data();
+  void pasteIsCutWhereItWasInserted();
   void recordRoundTripsThroughThePages();
   void timeOfDayIsAddedOnce_data();
   void timeOfDayIsAddedOnce();
@@ -258,6 +261,50 @@ void CasePagesTest::typingLimitLeavesLongerStoredTextsWhole() {
   TSQLRecs saved;
   FillCase(*pages, saved, 1);
   QCOMPARE(saved.Fam, thirty);
+}
+
+void CasePagesTest::pasteIsCutWhereItWasInserted_data() {
+  QTest::addColumn<QString>("text");       // in the surname before the paste
+  QTest::addColumn<int>("from");           // the selection (or the caret, when as long as 0)
+  QTest::addColumn<int>("length");
+  QTest::addColumn<QString>("pasted");
+  QTest::addColumn<QString>("expected");
+  QTest::addColumn<int>("caret");
+  const QString forty = QStringLiteral("АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ1234567");
+  const QString thirty = QStringLiteral("КОНСТАНТИНОПОЛЬСКИЙ-ЗАДУНАЙСКИ");
+  QTest::newRow("into an empty edit") << "" << 0 << 0 << forty << forty.left(28) << 28;
+  QTest::newRow("in lower case") << "" << 0 << 0 << forty.toLower() << forty.left(28) << 28;
+  QTest::newRow("inside the text") << "ИВАНОВ" << 2 << 0 << forty << "ИВ" + forty.left(22) + "АНОВ" << 24;
+  QTest::newRow("over a selection") << "ИВАНОВ" << 2 << 4 << forty << "ИВ" + forty.left(26) << 28;
+  QTest::newRow("ending as the text ends") << "ИВАНОВ" << 6 << 0 << forty.left(39) + "В"
+                                           << "ИВАНОВ" + forty.left(22) << 28;
+  QTest::newRow("fitting") << "ИВАНОВ" << 6 << 0 << forty.left(22) << "ИВАНОВ" + forty.left(22) << 28;
+  QTest::newRow("full edit") << forty.left(28) << 28 << 0 << forty << forty.left(28) << 28;
+  QTest::newRow("over a part of a longer stored text")
+      << thirty << 0 << 3 << forty << forty.left(3) + thirty.mid(3) << 3;
+}
+
+// Ctrl+V, as a keyboard sends it, into the surname: a paste beyond 28 characters keeps as much
+// of its beginning as fits, the text around it whole.
+void CasePagesTest::pasteIsCutWhereItWasInserted() {
+  QFETCH(QString, text);
+  QFETCH(int, from);
+  QFETCH(int, length);
+  QFETCH(QString, pasted);
+  QFETCH(QString, expected);
+  QFETCH(int, caret);
+  Pages pages;
+  pages.window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&pages.window));
+  QLineEdit* edit = pages->cbbFam->lineEdit();
+  pages->cbbFam->SetText(text);
+  edit->setFocus();
+  edit->setSelection(from, length);
+  QGuiApplication::clipboard()->setText(pasted);
+  QTest::sendKeyEvent(QTest::Press, edit, Qt::Key_V, QString(QChar(0x16)), Qt::ControlModifier);
+  QTest::sendKeyEvent(QTest::Release, edit, Qt::Key_V, QString(QChar(0x16)), Qt::ControlModifier);
+  QCOMPARE(edit->text(), expected);
+  QCOMPARE(edit->cursorPosition(), caret);
 }
 
 void CasePagesTest::recordRoundTripsThroughThePages() {
