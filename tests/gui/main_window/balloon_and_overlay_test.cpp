@@ -31,6 +31,15 @@ constexpr int kOverlayAlpha = 64;
 
 QImage Screen() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
 
+// Photographs the screen (or its part `area`) into `shot`; true when it equals the photograph
+// `shot` held before, so that the events processed between two calls changed nothing drawn.
+bool ScreenSettled(QImage& shot, const QRect& area = QRect()) {
+  QImage now = area.isNull() ? Screen() : Screen().copy(area);
+  const bool same = now == shot;
+  shot = std::move(now);
+  return same;
+}
+
 bool Dark(const QColor& colour) { return qGray(colour.rgb()) < 100; }
 
 bool Filled(const QColor& colour) {
@@ -92,7 +101,8 @@ void BalloonAndOverlayTest::balloonOutlineIsClosed() {
   MainWindowFixture fixture;
   RunCommand(cmdAdd);
   QVERIFY(WaitForTweens());
-  const QImage before = composed ? QImage() : Screen();
+  QImage before;
+  if (!composed) QTRY_VERIFY(ScreenSettled(before));
   QWidget* edit = frmMain->caseEdit->dedtDateNapad;
   QCursor::setPos(edit->mapToGlobal(edit->rect().center()));
   QTest::mouseMove(edit, edit->rect().center());
@@ -109,7 +119,7 @@ void BalloonAndOverlayTest::balloonOutlineIsClosed() {
     QCOMPARE(ratio, 1.0);
     picture.without = before.copy(place);
     QTRY_VERIFY(Filled(Screen().pixelColor(place.topLeft() + inside)));
-    picture.image = Screen().copy(place);
+    QTRY_VERIFY(ScreenSettled(picture.image, place));
     SaveScreenScreenshot(QStringLiteral("balloon_without_compositor"));
   }
   SaveWidgetScreenshot(balloon, composed ? QStringLiteral("balloon_composed") : QStringLiteral("balloon_shaped"));
