@@ -15,7 +15,9 @@ RunningServer::Options ClientTestServerOptions(RunningServer::Options options) {
 
 bool ConnectTo(const RunningServer& server) {
   if (server.IsOwnProcess() && std::ranges::search(server.ExtraArguments(), kClientTestServerArguments).empty()) {
-    throw std::logic_error("a register-server of the client's tests starts with ClientTestServerOptions");
+    throw std::logic_error(
+        "this register-server was started without kClientTestServerArguments: start the servers of the client's "
+        "tests with ClientTestServerOptions");
   }
   Settings().ServerHost = QString::fromStdString(server.Host());
   Settings().ServerPort = QString::number(server.Port());
