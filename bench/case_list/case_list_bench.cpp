@@ -189,7 +189,7 @@ void Run() {
   RunningServer::Options options;
   options.AdminPassword = "bench-admin";
   options.AllowExternal = false;
-  RunningServer server(options);
+  RunningServer server(ClientTestServerOptions(options));
   QTemporaryDir folder;
   QDir::setCurrent(folder.path());
   AppFormatSettings() = FormatSettings::Russian();

@@ -1,5 +1,5 @@
 #pragma once
-// The connection to the register server: the one REST client, its model and the result
+// The connection to the register server: its REST client, its model and the result
 // tables held beside it; the connection check, the administrator check and the user login.
 
 #include <QString>

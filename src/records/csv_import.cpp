@@ -1,6 +1,8 @@
 #include "records/csv_import.h"
 
+#include <QHash>
 #include <algorithm>
+#include <vector>
 
 #include "platform/format/conversions.h"
 #include "platform/format/date_codec.h"
@@ -91,17 +93,31 @@ void ImportCSV(TSQLRestClientURI& Rest, const RecordFactory& NewRecord, const QS
   TSQLRestBatch batch(Rest, prototype->Table(), RowsPerTransaction);
   InitializePaths({pdData});
   const QLocale& locale = AppFormatSettings().Locale;
+  // One row per key, in the order of the keys' first lines; a later line of a key replaces
+  // its values, so a key new to the server is added once.
+  std::vector<std::unique_ptr<TSQLRecord>> rows;
+  QHash<QString, size_t> rowOfKey;
   for (const QString& line : DataLines(Folders().DataDir + FileName)) {
     QStringList values;
     for (const QString& field : SplitCsvFields(line)) {
       const QString upper = locale.toUpper(field);
       values.append(Dequote ? DequoteCsv(upper) : upper);
     }
-    const std::unique_ptr<TSQLRecord> record = NewRecord();
-    // The key as its column stores it. A key that could not be looked up would add its row a
-    // second time.
-    RaiseIfReadFailed(Rest.Retrieve(KeyField + QStringLiteral(" = ?"), {values.value(0)}, *record));
+    // The key as its column stores it.
+    const QString key = values.value(0);
+    const auto seen = rowOfKey.constFind(key);
+    if (seen != rowOfKey.cend()) {
+      AssignColumnTexts(*rows[*seen], values);
+      continue;
+    }
+    std::unique_ptr<TSQLRecord> record = NewRecord();
+    // A key that could not be looked up would add its row a second time.
+    RaiseIfReadFailed(Rest.Retrieve(KeyField + QStringLiteral(" = ?"), {key}, *record));
     AssignColumnTexts(*record, values);
+    rowOfKey.insert(key, rows.size());
+    rows.push_back(std::move(record));
+  }
+  for (const std::unique_ptr<TSQLRecord>& record : rows) {
     if (record->ID != 0) {
       batch.Update(*record);
     } else {

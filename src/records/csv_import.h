@@ -11,12 +11,13 @@
 
 using RecordFactory = std::function<std::unique_ptr<TSQLRecord>()>;
 
-// One row of the record's table per line after the header: field i, upper-cased (and
-// dequoted when Dequote), goes to simple column i; the row whose KeyField equals field 0
-// is updated, otherwise a row is added. Every row goes in one batch that commits every
-// RowsPerTransaction rows. A file that cannot be read or a field that does not convert
-// raises before anything is sent, and so does a key that cannot be looked up (ERecordRead); a
-// batch or row the server refused raises ERecordWrite.
+// One row of the record's table per key of the lines after the header: field i, upper-cased
+// (and dequoted when Dequote), goes to simple column i, and field 0 is the key. The row whose
+// KeyField equals the key is updated, otherwise a row is added; a key met again in the file
+// names the same row, which takes the values of the key's last line. Every row goes in one
+// batch that commits every RowsPerTransaction rows. A file that cannot be read or a field that
+// does not convert raises before anything is sent, and so does a key that cannot be looked up
+// (ERecordRead); a batch or row the server refused raises ERecordWrite.
 void ImportCSV(TSQLRestClientURI& Rest, const RecordFactory& NewRecord, const QString& FileName, bool Dequote,
                int RowsPerTransaction, const QString& KeyField);
 

@@ -830,8 +830,8 @@ void CaseWorkflowTest::OpenOnOwnServer(std::unique_ptr<RunningServer>& server) {
   FreeClientObjects();
   const int freePort = FreePort();
   QVERIFY(freePort != 0);
-  server = std::make_unique<RunningServer>(RunningServer::Options{
-      .ExtraArguments = {"--seed-demo", "--port", std::to_string(freePort)}, .AllowExternal = false});
+  server = std::make_unique<RunningServer>(ClientTestServerOptions(
+      {.ExtraArguments = {"--seed-demo", "--port", std::to_string(freePort)}, .AllowExternal = false}));
   QVERIFY(ConnectTo(*server));
   QVERIFY(LoginUser(QStringLiteral("ГБ1"), QStringLiteral("GB1PASS")));
   fixture_->OpenWindow();

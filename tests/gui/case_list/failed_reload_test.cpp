@@ -112,7 +112,7 @@ void FailedReloadTest::listKeptWhenNoTableComes() {
   QFETCH(bool, stopServer);
   MainWindowFixture fixture(MainWindowFixture::Options{.OpenWindow = false});
   FreeClientObjects();
-  RunningServer server(RunningServer::Options{.ExtraArguments = {"--seed-demo"}, .AllowExternal = false});
+  RunningServer server(ClientTestServerOptions({.ExtraArguments = {"--seed-demo"}, .AllowExternal = false}));
   QVERIFY(ConnectTo(server));
   QVERIFY(LoginUser(QStringLiteral("ГБ1"), QStringLiteral("GB1PASS")));
   fixture.OpenWindow();

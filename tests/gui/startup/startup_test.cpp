@@ -122,7 +122,7 @@ void StartupTest::initTestCase() {
   DemoServer();
   RunningServer::Options options;
   options.ExtraArguments = {"--seed-demo", "--login-delay", "1", "--login-delay-max", "1"};
-  versionServer_ = std::make_unique<RunningServer>(options);
+  versionServer_ = std::make_unique<RunningServer>(ClientTestServerOptions(options));
 }
 
 void StartupTest::cleanupTestCase() { versionServer_.reset(); }

@@ -24,9 +24,7 @@ RunningServer& DemoServer() {
     RunningServer::Options options;
     // Refused logins of a test hold the next attempt back for a millisecond only.
     options.ExtraArguments = {"--seed-demo", "--login-delay", "1", "--login-delay-max", "1"};
-    options.ExtraArguments.insert(options.ExtraArguments.end(), kClientTestServerArguments.begin(),
-                                  kClientTestServerArguments.end());
-    server = std::make_unique<RunningServer>(options);
+    server = std::make_unique<RunningServer>(ClientTestServerOptions(options));
   }
   return *server;
 }

@@ -10,9 +10,7 @@
 RunningServer* ConnectedTest::sharedServer_ = nullptr;
 
 void ConnectedTest::SetUpTestSuite() {
-  RunningServer::Options options;
-  options.ExtraArguments = kClientTestServerArguments;
-  sharedServer_ = new RunningServer(options);
+  sharedServer_ = new RunningServer(ClientTestServerOptions());
 }
 
 void ConnectedTest::TearDownTestSuite() {
@@ -45,9 +43,7 @@ void ConnectedTest::TearDown() {
 }
 
 bool ConnectedTest::UseFreshServer(RunningServer::Options options) {
-  options.ExtraArguments.insert(options.ExtraArguments.end(), kClientTestServerArguments.begin(),
-                                kClientTestServerArguments.end());
-  freshServer_ = std::make_unique<RunningServer>(std::move(options));
+  freshServer_ = std::make_unique<RunningServer>(ClientTestServerOptions(std::move(options)));
   if (!freshServer_->IsOwnProcess()) return false;
   EXPECT_TRUE(ConnectTo(*freshServer_));
   return true;

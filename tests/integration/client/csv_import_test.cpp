@@ -89,6 +89,50 @@ TEST_F(CsvImportTest, MOsUpdatedByTheirKeyInAnyCaseAndAddedOtherwise) {
   EXPECT_EQ(rows, expected);
 }
 
+// A key met again in the file names one row, whether the server holds it or not; the values
+// of the key's last line win, and the rows keep the order of the keys' first lines.
+TEST_F(CsvImportTest, AKeyRepeatedInTheFileIsOneRowWithItsLastLine) {
+  struct Case {
+    const char* what;
+    bool onServer;                               // "ГБ НОВАЯ <tag>" is stored before, FullName "СТАРОЕ"
+    QStringList lines;                           // after the header; %1 is the tag
+    std::vector<std::vector<QString>> expected;  // Name, FullName, Actual, by ID; %1 is the tag
+  };
+  const QString name = QStringLiteral("ГБ НОВАЯ %1");
+  const QString other = QStringLiteral("ГБ ДРУГАЯ %1");
+  const QStringList twice{QStringLiteral("ГБ НОВАЯ %1;первая"), QStringLiteral("гб новая %1;вторая")};
+  const QString second = QStringLiteral("ВТОРАЯ");
+  const QString no = QStringLiteral("0");
+  const std::vector<Case> cases{
+      {"a new key twice", false, twice, {{name, second, no}}},
+      {"a key on the server twice", true, twice, {{name, second, no}}},
+      {"a new key around another",
+       false,
+       {QStringLiteral("ГБ НОВАЯ %1;первая;;;;1"), QStringLiteral("ГБ ДРУГАЯ %1;другая;;;;1"),
+        QStringLiteral("Гб Новая %1;третья")},
+       {{name, QStringLiteral("ТРЕТЬЯ"), no}, {other, QStringLiteral("ДРУГАЯ"), QStringLiteral("1")}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString tag = Unique(QString());
+    if (c.onServer) {
+      TSQLMO existing;
+      existing.Name = name.arg(tag);
+      existing.FullName = QStringLiteral("СТАРОЕ");
+      Create(existing);
+    }
+    QString csv = QStringLiteral("Name;FullName;Address;Region;Login;Actual\r\n");
+    for (const QString& line : c.lines) csv += line.arg(tag) + QStringLiteral("\r\n");
+    ImportCSV<TSQLMO>(Admin(), WriteDataFile(ToWindows1251(csv)), false, 100, QStringLiteral("Name"));
+
+    std::vector<std::vector<QString>> expected = c.expected;
+    for (auto& row : expected) row[0] = row[0].arg(tag);
+    EXPECT_EQ(OwnRows(MOTable(), QStringLiteral("SELECT ID, Name, FullName, Actual FROM MO WHERE Name LIKE :('%") +
+                                     tag + QStringLiteral("'): ORDER BY ID")),
+              expected);
+  }
+}
+
 TEST_F(CsvImportTest, DequotedKeysAndValues) {
   const QString tag = Unique(QString());
   const QString csv = QStringLiteral("Name\r\n\"Поле \"\"Овраг\"\" ") + tag + QStringLiteral("\"\r\n");

@@ -134,7 +134,7 @@ void ReportTest::ExpectOutcomes(const QString& reportName, const std::function<Q
     SCOPED_TRACE(report + ": server stopped");
     RunningServer::Options options;
     options.AllowExternal = false;
-    RunningServer stopped(options);
+    RunningServer stopped(ClientTestServerOptions(options));
     ASSERT_TRUE(ConnectTo(stopped));
     UseFolders();
     Admin();

@@ -28,6 +28,7 @@ class RunningServer {
   const std::string& Host() const { return host_; }
   int Port() const { return port_; }
   const std::string& AdminPassword() const { return options_.AdminPassword; }
+  const std::vector<std::string>& ExtraArguments() const { return options_.ExtraArguments; }
   // Empty for an external server.
   const std::string& DatabasePath() const { return databasePath_; }
   // The file the server's stderr (one line per request) goes to; empty for an external server.

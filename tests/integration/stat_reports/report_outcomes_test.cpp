@@ -87,7 +87,7 @@ TEST_F(StatReportOutcomeTest, EmptyPeriod) {
 TEST_F(StatReportOutcomeTest, ServerStopped) {
   RunningServer::Options options;
   options.AllowExternal = false;
-  RunningServer own(options);
+  RunningServer own(ClientTestServerOptions(options));
   ASSERT_TRUE(ConnectTo(own));
   UseTestFolders();
   Admin();
