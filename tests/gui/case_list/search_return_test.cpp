@@ -31,10 +31,6 @@ qint64 SelectedId() {
   return table && row >= 1 && row <= table->RowCount() ? table->GetAsInt64(row, 0) : 0;
 }
 
-void Type(QWidget* widget, const QString& text) {
-  for (const QChar c : text) PressKey(widget, KeyOf(c), QString(c));
-}
-
 }  // namespace
 
 class SearchReturnTest : public QObject {
@@ -63,7 +59,7 @@ void SearchReturnTest::panelClosedWithTheLastText() {
   QTRY_COMPARE(Page().pnlSearch->y(), ClosedSearchTop());
   PressKey(grid, Qt::Key_unknown, QStringLiteral("с"));
   QTRY_VERIFY(search->hasFocus());
-  Type(search, QStringLiteral("идоров"));
+  PressKeys(search, QStringLiteral("идоров"));
   QCOMPARE(search->Text(), QStringLiteral("СИДОРОВ"));
   const qint64 found = ListData().Cases[Vaccination];
   QCOMPARE(SelectedId(), found);

@@ -16,10 +16,6 @@ namespace {
 
 CaseListPage& Page() { return *frmMain->caseList; }
 
-void TypeIn(QWidget* widget, const QString& text) {
-  for (const QChar c : text) PressKey(widget, KeyOf(c), QString(c));
-}
-
 }  // namespace
 
 class SearchSelectAllTest : public QObject {
@@ -50,12 +46,12 @@ void SearchSelectAllTest::ctrlASelectsTheWholeText() {
   QTRY_COMPARE(Page().pnlSearch->y(), ClosedSearchTop());
   PressKey(grid, KeyOf(typed[0]), typed.left(1));
   QTRY_VERIFY(search->hasFocus());
-  TypeIn(search, typed.mid(1));
+  PressKeys(search, typed.mid(1));
   QCOMPARE(search->Text(), typed);
 
   PressKey(search, Qt::Key_A, QString(QChar(0x01)), Qt::ControlModifier);
   QCOMPARE(search->selectedText(), typed);
-  TypeIn(search, then);
+  PressKeys(search, then);
   QCOMPARE(search->Text(), then);
 }
 

@@ -80,6 +80,10 @@ void PressKey(QWidget* widget, Qt::Key key, const QString& text, Qt::KeyboardMod
   QTest::sendKeyEvent(QTest::Release, focused ? focused : widget, key, text, modifiers);
 }
 
+void PressKeys(QWidget* widget, const QString& text) {
+  for (const QChar c : text) PressKey(widget, KeyOf(c), QString(c));
+}
+
 MessageDriver::MessageDriver(std::function<void()> drive) {
   // Polls from the modal loop; the drive runs outside the window's own show handling.
   waited_.start();

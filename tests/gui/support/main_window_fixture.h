@@ -74,6 +74,8 @@ Qt::Key KeyOf(QChar c);
 // A key with its text: the press to the widget, the release to the widget that has the focus
 // then, as on a real keyboard.
 void PressKey(QWidget* widget, Qt::Key key, const QString& text, Qt::KeyboardModifiers modifiers = {});
+// Types the text into the widget with PressKey, each character with its KeyOf code.
+void PressKeys(QWidget* widget, const QString& text);
 // While it lives, runs `drive` once frmMessage has faded in (it answers the window: keys,
 // clicks), from the window's modal loop; a window still open when `drive` returns is closed.
 // A window that does not come within kEventDeadlineMs is not driven.
