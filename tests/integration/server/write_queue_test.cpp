@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -16,12 +17,15 @@
 
 namespace {
 
-// Longer than any answer takes on a loaded machine.
+using Clock = std::chrono::steady_clock;
+
+// Longer than any answers take on a loaded machine.
 constexpr auto kGenerous = std::chrono::seconds(60);
 
-// The status of the answer arriving on `connection`; 0 when none comes.
-int StatusOf(RawConnection& connection) {
-  const std::string received = connection.ReadStatusLine(kGenerous);
+// The status of the answer arriving on `connection` by `deadline`; 0 when none comes.
+int StatusOf(RawConnection& connection, Clock::time_point deadline = Clock::now() + kGenerous) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+  const std::string received = connection.ReadStatusLine(std::max(left, std::chrono::milliseconds(1)));
   return received.starts_with("HTTP/1.1 ") && received.size() >= 12 ? std::stoi(received.substr(9, 3)) : 0;
 }
 
@@ -52,10 +56,11 @@ class WriteQueue : public ::testing::Test {
   InProcessServer server_;
 };
 
-// A wait of a minute: twice the SQL time limit.
+// A wait of two hours, twice the SQL time limit: a write that waits is answered once the lock
+// is free, long before its wait ends.
 class LongWaits : public WriteQueue {
  protected:
-  LongWaits() : WriteQueue({"--sql-time-limit", "30"}) {}
+  LongWaits() : WriteQueue({"--sql-time-limit", "3600"}) {}
 };
 
 // One account's add waits first, nine of other accounts behind it, and one of those gives up,
@@ -101,8 +106,9 @@ TEST_F(LongWaits, EveryWaitingWriteIsAnsweredWhateverTheOnesBeforeItMeet) {
     c.meanwhile(*first);
     lock.Release();
 
-    EXPECT_EQ(StatusOf(*firstAdd), c.firstStatus) << c.what;
-    for (int i = 0; i < kBehind; ++i) EXPECT_EQ(StatusOf(*adds[i]), 201) << c.what << ": add " << i;
+    const auto answered = Clock::now() + kGenerous;
+    EXPECT_EQ(StatusOf(*firstAdd, answered), c.firstStatus) << c.what;
+    for (int i = 0; i < kBehind; ++i) EXPECT_EQ(StatusOf(*adds[i], answered), 201) << c.what << ": add " << i;
     EXPECT_EQ(CasesOf(*admin, firstMO), c.firstStatus == 201 ? 1 : 0) << c.what;
     for (int i = 0; i < kBehind; ++i) {
       EXPECT_EQ(CasesOf(*admin, mos[i]), before[static_cast<size_t>(i)] + 1)
