@@ -384,7 +384,8 @@ void HttpServer::Impl::Connection::Hold(HttpRequest request, RequestTriage triag
 }
 
 void HttpServer::Impl::Connection::ExpireAt(Clock::time_point until, uint64_t ticket) {
-  if (state_ == State::Closed || server_.stopping_) return;
+  // Answered meanwhile, or closing.
+  if (state_ != State::Working || server_.stopping_) return;
   holdTimer_.expires_at(until);
   holdTimer_.async_wait([self = shared_from_this(), ticket](beast::error_code error) {
     if (!error) self->server_.ExpireHeld(ticket);
@@ -677,7 +678,7 @@ void HttpServer::Impl::WorkerLoop(RequestHandler& handler, bool quickOnly) {
       });
     }
     if (dropped || response.AwaitsWake) {
-      // Stopping: the request goes unanswered, as queued ones do.
+      // Dropped, or stopping: the request goes unanswered, as queued ones do.
       if (job.From) {
         net::post(io_, [from = std::move(job.From)] {
           from->TakeBack();
