@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "account_group.h"
 #include "client_json.h"
 #include "http_error.h"
 #include "json_text.h"
@@ -214,6 +216,38 @@ void RequireScope(Database& db, const Session& session, const Batch& batch, size
   }
 }
 
+void RequireRights(const Session& session, const Batch& batch, size_t first, size_t end) {
+  for (size_t i = first; i < end; ++i) {
+    const Command& command = batch.Commands[i];
+    if (!session.Rights.Allows(RightOf(command.Action), command.TableIndex)) {
+      throw BatchError(batch, "no right on " + std::string(ServerTable(command.TableIndex).Name));
+    }
+  }
+}
+
+// Refuses the commands [first, end) unless the session's account, with its group and MO as the
+// database holds them now, may write them. Call under the write lock.
+void RequireAccountMayWrite(Database& db, const Session& session, const Batch& batch, size_t first, size_t end) {
+  const auto group = ReadAccountGroup(db, session.UserId);
+  if (!group) throw BatchError(batch, "the account or its group is gone", 403);
+  Session now = session;
+  now.GroupId = group->GroupId;
+  now.Rights = group->Rights;
+  RequireRights(now, batch, first, end);
+  RequireScope(db, now, batch, first, end);
+}
+
+// A step after the first that the account may no longer write ends the batch; the steps before
+// stay written.
+HttpError StepRefused(const Batch& batch, size_t written, const HttpError& refusal) {
+  return HttpError(403,
+                   "The batch was stopped after " + std::to_string(written) + " of its " +
+                       std::to_string(batch.Commands.size()) +
+                       " rows, which were written: its account may no longer write the rest (" + refusal.LogDetail() +
+                       ")",
+                   "batch step refused: " + refusal.LogDetail());
+}
+
 HttpError PastTimeLimit(std::chrono::milliseconds limit, bool stepped) {
   const std::string seconds = std::to_string(std::chrono::duration_cast<std::chrono::seconds>(limit).count());
   return HttpError(408,
@@ -226,13 +260,13 @@ HttpError PastTimeLimit(std::chrono::milliseconds limit, bool stepped) {
 // Writes one step while the lock is held; the step is undone when it fails or passes `limit`,
 // except that a batch without steps keeps the rows before a failed row that stops it.
 void WriteStep(Database& db, const Batch& batch, const Step& step, std::chrono::milliseconds limit,
-               std::vector<int64_t>& results) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
+               const std::function<std::chrono::steady_clock::time_point()>& now, std::vector<int64_t>& results) {
+  const auto deadline = now() + limit;
   const bool stepped = batch.RowsPerTransaction > 0;
   db.Exec("BEGIN IMMEDIATE");
   try {
     for (size_t i = step.First; i < step.End; ++i) {
-      if (std::chrono::steady_clock::now() > deadline) throw PastTimeLimit(limit, stepped);
+      if (now() > deadline) throw PastTimeLimit(limit, stepped);
       const Command& command = batch.Commands[i];
       try {
         results.push_back(Execute(db, batch, command));
@@ -266,11 +300,7 @@ HttpResponse RunBatch(Database& db, ServerState& state, const Session& session, 
   } catch (const HttpError& error) {
     throw BatchError(batch, error.LogDetail(), error.Status());
   }
-  for (const Command& command : batch.Commands) {
-    if (!session.Rights.Allows(RightOf(command.Action), command.TableIndex)) {
-      throw BatchError(batch, "no right on " + std::string(ServerTable(command.TableIndex).Name));
-    }
-  }
+  RequireRights(session, batch, 0, batch.Commands.size());
 
   // Each step holds the write lock no longer than the time limit of SQL statements; the lock
   // is free for other writes between steps.
@@ -284,8 +314,14 @@ HttpResponse RunBatch(Database& db, ServerState& state, const Session& session, 
     step.End = std::min(step.First + stepRows, batch.Commands.size());
     // Each step waits for the lock as long as a single write would.
     const bool written = steps.Run(std::chrono::steady_clock::now() + 2 * limit, [&] {
-      RequireScope(db, session, batch, step.First, step.First == 0 ? batch.Commands.size() : step.End);
-      WriteStep(db, batch, step, limit, results);
+      // The account's group and MO may have changed while the batch waited or wrote.
+      try {
+        RequireAccountMayWrite(db, session, batch, step.First, step.First == 0 ? batch.Commands.size() : step.End);
+      } catch (const HttpError& refusal) {
+        if (step.First == 0) throw;
+        throw StepRefused(batch, step.First, refusal);
+      }
+      WriteStep(db, batch, step, limit, state.StepClock, results);
     });
     if (!written) {
       throw HttpError(503,

@@ -2,6 +2,7 @@
 // An HTTP/1.1 request as received and the answer to it.
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +20,9 @@ struct HttpRequest {
   std::string Body;
   std::string RemoteAddress;                          // the client's IP address, e.g. "127.0.0.1"
   std::chrono::steady_clock::time_point ReceivedAt;  // when the whole request had arrived
+  // Set when the request is handled again after AwaitsWake: what its first handling proved
+  // (HttpResponse::Proven).
+  std::optional<uint32_t> Proven;
 
   // The first header of that name regardless of ASCII case; nullptr when there is none.
   const std::string* FindHeader(std::string_view name) const;
@@ -43,9 +47,13 @@ struct HttpResponse {
   // Set: the request is not answered yet but handled again at that time, without holding a
   // worker meanwhile; the other members are ignored.
   std::optional<std::chrono::steady_clock::time_point> HandleAgainAt;
-  // Set: the request is not answered yet but handled again when HttpServer::WakeHeld is next
-  // called, without holding a worker meanwhile; the other members are ignored.
+  // Set: the request is not answered yet but handled again when HttpServer::WakeHeld next
+  // reaches it, or at HandleAgainAt when that comes first, without holding a worker meanwhile;
+  // the other members but Proven are ignored.
   bool AwaitsWake = false;
+  // With AwaitsWake: what the handling proved of the request (the session its signature names),
+  // handed back with it so that it is not judged again.
+  std::optional<uint32_t> Proven;
 
   std::string_view BodyText() const { return Shared ? std::string_view(Shared->Text) : std::string_view(Body); }
 };

@@ -19,6 +19,7 @@
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <condition_variable>
@@ -28,6 +29,7 @@
 #include <stdexcept>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "account_budgets.h"
@@ -57,6 +59,9 @@ class HttpServer::Impl {
   Impl(const ServerOptions& options, HttpServerHooks hooks, const HandlerFactory& makeHandler);
   void Run(int stopFd);
   void WakeHeld();
+  // Queues again the request answered AwaitsWake under `ticket` if it still waits: its time to
+  // wait has passed.
+  void ExpireHeld(uint64_t ticket);
 
   const ServerOptions Options;
   const HttpServerHooks Hooks;
@@ -69,6 +74,8 @@ class HttpServer::Impl {
     HttpRequest Request;
     RequestTriage Triage;
     BudgetShare Body;  // the request body's share of the body budget
+    uint64_t Ticket = 0;  // from its first AwaitsWake on: what names it while it waits
+    bool Woken = false;   // taken from awaitingWake_ by WakeHeld
   };
   friend class Connection;
 
@@ -80,6 +87,11 @@ class HttpServer::Impl {
   void Queue(std::shared_ptr<Connection> connection, HttpRequest request, RequestTriage triage, BudgetShare body);
   // The first job a worker may take, under the lock; jobs_.end() when there is none.
   std::deque<Job>::iterator NextJob(bool quickOnly);
+  // Under the lock: `job` waits for a wake behind those that arrived before it.
+  void AwaitWake(Job job);
+  // Under the lock: the request that has waited longest of those answered AwaitsWake goes to
+  // the front of the queue.
+  void WakeNext();
   void WorkerLoop(RequestHandler& handler, bool quickOnly);
   void BeginStop();
 
@@ -94,8 +106,9 @@ class HttpServer::Impl {
   std::mutex mutex_;
   std::condition_variable jobAvailable_;
   std::deque<Job> jobs_;
-  std::deque<Job> awaitingWake_;  // answered AwaitsWake, the longest waiting first
+  std::deque<Job> awaitingWake_;  // answered AwaitsWake, in the order they arrived
   uint64_t wakes_ = 0;            // calls of WakeHeld so far
+  uint64_t tickets_ = 0;          // of requests answered AwaitsWake, so far
   std::unordered_map<int64_t, int> accountJobs_;  // jobs being answered per account
   bool workersStop_ = false;
   std::atomic<int> workersLeft_{0};
@@ -132,6 +145,11 @@ class HttpServer::Impl::Connection : public std::enable_shared_from_this<Connect
   void FinishAnswer();
   // Queues the request again at `until`; its body keeps its share of the budget meanwhile.
   void Hold(HttpRequest request, RequestTriage triage, BudgetShare body, Clock::time_point until);
+  // Its request, waiting for a wake under `ticket`, is queued again at `until` if it still waits.
+  void ExpireAt(Clock::time_point until, uint64_t ticket);
+  // On a worker, while the network thread leaves the connection alone: whether the client has
+  // closed the connection or it failed.
+  bool PeerGone();
   // On stop: a connection that waits for a request closes, a held request is answered 503,
   // one being answered closes after its answer.
   void Stop();
@@ -365,6 +383,22 @@ void HttpServer::Impl::Connection::Hold(HttpRequest request, RequestTriage triag
       });
 }
 
+void HttpServer::Impl::Connection::ExpireAt(Clock::time_point until, uint64_t ticket) {
+  // Answered meanwhile, or closing.
+  if (state_ != State::Working || server_.stopping_) return;
+  holdTimer_.expires_at(until);
+  holdTimer_.async_wait([self = shared_from_this(), ticket](beast::error_code error) {
+    if (!error) self->server_.ExpireHeld(ticket);
+  });
+}
+
+bool HttpServer::Impl::Connection::PeerGone() {
+  assert(withWorker_);
+  char byte = 0;
+  const ssize_t peeked = recv(stream_.socket().native_handle(), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+  return peeked == 0 || (peeked < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+}
+
 void HttpServer::Impl::Connection::Stop() {
   switch (state_) {
     case State::Reading: Close(); break;
@@ -538,8 +572,33 @@ void HttpServer::Impl::WakeHeld() {
     std::lock_guard lock(mutex_);
     ++wakes_;
     if (awaitingWake_.empty()) return;
-    jobs_.push_front(std::move(awaitingWake_.front()));
-    awaitingWake_.pop_front();
+    WakeNext();
+  }
+  jobAvailable_.notify_all();
+}
+
+void HttpServer::Impl::WakeNext() {
+  if (awaitingWake_.empty()) return;
+  awaitingWake_.front().Woken = true;
+  jobs_.push_front(std::move(awaitingWake_.front()));
+  awaitingWake_.pop_front();
+}
+
+void HttpServer::Impl::AwaitWake(Job job) {
+  const auto behind = std::upper_bound(
+      awaitingWake_.begin(), awaitingWake_.end(), job.Request.ReceivedAt,
+      [](Clock::time_point receivedAt, const Job& waiting) { return receivedAt < waiting.Request.ReceivedAt; });
+  awaitingWake_.insert(behind, std::move(job));
+}
+
+void HttpServer::Impl::ExpireHeld(uint64_t ticket) {
+  {
+    std::lock_guard lock(mutex_);
+    const auto held = std::find_if(awaitingWake_.begin(), awaitingWake_.end(),
+                                   [ticket](const Job& waiting) { return waiting.Ticket == ticket; });
+    if (held == awaitingWake_.end()) return;
+    jobs_.push_front(std::move(*held));
+    awaitingWake_.erase(held);
   }
   jobAvailable_.notify_all();
 }
@@ -585,22 +644,41 @@ void HttpServer::Impl::WorkerLoop(RequestHandler& handler, bool quickOnly) {
       if (job.Triage.Account) ++accountJobs_[*job.Triage.Account];
       wakesBefore = wakes_;
     }
-    HttpResponse response = handler.Handle(job.Request);
+    const bool woken = std::exchange(job.Woken, false);
+    // A request that waited is dropped, not run, when its client has gone meanwhile.
+    const bool dropped = job.Ticket != 0 && job.From->PeerGone();
+    HttpResponse response = dropped ? HttpResponse() : handler.Handle(job.Request);
+    std::shared_ptr<Connection> waiting;  // its connection, when the request waits for a wake
+    uint64_t ticket = 0;
     {
       std::lock_guard lock(mutex_);
       if (job.Triage.Account && --accountJobs_[*job.Triage.Account] == 0) accountJobs_.erase(*job.Triage.Account);
-      if (response.AwaitsWake && !workersStop_) {
+      if (!dropped && response.AwaitsWake && !workersStop_) {
+        if (job.Ticket == 0) job.Ticket = ++tickets_;
+        ticket = job.Ticket;
+        waiting = job.From;
+        job.Request.Proven = response.Proven;
         // A wake since the request was taken may have come after it was refused: it goes again.
         if (wakes_ != wakesBefore) {
+          job.Woken = woken;
           jobs_.push_front(std::move(job));
         } else {
-          awaitingWake_.push_back(std::move(job));
+          AwaitWake(std::move(job));
         }
+      } else if (woken && wakes_ == wakesBefore) {
+        // Woken, it ended without taking the write lock, whose release would have woken the
+        // next one: it wakes the next one itself.
+        WakeNext();
       }
       if (!jobs_.empty()) jobAvailable_.notify_all();
     }
-    if (response.AwaitsWake) {
-      // Stopping: the request goes unanswered, as queued ones do.
+    if (waiting && response.HandleAgainAt) {
+      net::post(io_, [waiting = std::move(waiting), until = *response.HandleAgainAt, ticket] {
+        waiting->ExpireAt(until, ticket);
+      });
+    }
+    if (dropped || response.AwaitsWake) {
+      // Dropped, or stopping: the request goes unanswered, as queued ones do.
       if (job.From) {
         net::post(io_, [from = std::move(job.From)] {
           from->TakeBack();

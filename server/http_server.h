@@ -21,7 +21,10 @@
 // Workers: Quick requests go to a worker kept for them, or to any free one; one account's
 // requests take AccountWorkers of the other workers at most at once. A request answered
 // HandleAgainAt waits on the network thread, one answered AwaitsWake in the pool's queue, and
-// neither holds a worker meanwhile.
+// neither holds a worker meanwhile. Requests awaiting a wake are woken in the order they
+// arrived, one per WakeHeld; one woken that ends without a new wait (refused, failed, or dropped
+// because its client has gone) wakes the next itself unless a wake came meanwhile, and one whose
+// HandleAgainAt comes first is handled again then.
 
 #include <chrono>
 #include <cstddef>

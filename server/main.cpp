@@ -9,16 +9,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
-#include <utility>
 #include <string>
 #include <vector>
 
 #include "database.h"
 #include "demo_seed.h"
-#include "http_server.h"
-#include "register_handler.h"
-#include "request_triage.h"
+#include "register_server.h"
 #include "schema_setup.h"
 #include "server_options.h"
 #include "server_state.h"
@@ -85,13 +81,8 @@ int main(int argc, char** argv) {
   }
   try {
     ServerState state(options);
-    HttpServerHooks hooks;
-    hooks.Triage = [&state](std::string_view target) { return TriageRequest(state.Sessions, target); };
-    hooks.UnsignedBodyAnswer = UnsignedBodyAnswer();
-    hooks.Stopping = [&state] { state.Writes.Close(); };
     AllowDescriptors(options.MaxConnections);
-    HttpServer server(options, std::move(hooks), [&state] { return std::make_unique<RegisterHandler>(state); });
-    state.Writes.SetReleaseListener([&server] { server.WakeHeld(); });
+    RegisterServer server(state);
     std::printf("register-server listening on %s:%d\n", server.Address().c_str(), server.Port());
     std::fflush(stdout);
     server.Run(stopFd);

@@ -36,19 +36,14 @@ bool HasOwnerMO(int tableIndex) {
 
 MOWriteScope MOWriteScope::Of(Database& db, const Session& session) {
   if (WritesEveryMO(session)) return MOWriteScope(false, {});
-  CachedStatement account = db.PrepareCached("SELECT count(*) FROM AuthUser WHERE ID=?");
-  account->Bind(1, session.UserId);
-  account->Step();
-  // An account removed since its login owns no MO.
-  if (account->ColumnInteger(0) == 0) return MOWriteScope(true, {});
+  // Nothing for an account without an MO, whose MO is gone, or that was removed since its login.
   CachedStatement owned = db.PrepareCached(
-      "SELECT MO FROM AuthUser WHERE ID=?1 AND MO<>0 "
-      "UNION SELECT ID FROM MO WHERE Login=(SELECT LogonName FROM AuthUser WHERE ID=?1) AND ID<>0");
+      "SELECT ID FROM MO WHERE ID<>0 AND (ID=(SELECT MO FROM AuthUser WHERE ID=?1) "
+      "OR Login=(SELECT LogonName FROM AuthUser WHERE ID=?1))");
   owned->Bind(1, session.UserId);
   std::vector<int64_t> mos;
   while (owned->Step()) mos.push_back(owned->ColumnInteger(0));
-  const bool limited = !mos.empty();
-  return MOWriteScope(limited, std::move(mos));
+  return MOWriteScope(true, std::move(mos));
 }
 
 bool MOWriteScope::Owns(int64_t mo) const { return std::find(mos_.begin(), mos_.end(), mo) != mos_.end(); }

@@ -1,9 +1,10 @@
 #pragma once
-// Which rows a session may change. A user whose account belongs to an MO, outside the groups
-// Admin and Supervisor, may add, change and delete only that MO's rows of the tables with an
-// MO column (cases, options, stocks, treatments, work marks) and no rows of MO itself. Reads
-// are not limited: reports compare MOs. The account's MOs are the one its MO column names and
-// the ones whose Login is its logon name (the client finds the MO it works for that way).
+// Which rows a session may change. Outside the groups Admin and Supervisor, an account may add,
+// change and delete only its MO's rows of the tables with an MO column (cases, options, stocks,
+// treatments, work marks) and no rows of MO itself; an account without an MO (none named, or
+// its MO deleted) changes no such rows. Reads are not limited: reports compare MOs. The
+// account's MOs are the existing ones its MO column names or whose Login is its logon name
+// (the client finds the MO it works for that way).
 
 #include <cstdint>
 #include <vector>
@@ -32,7 +33,7 @@ class MOWriteScope {
   bool KeepsOwnMO(const RecordFields& fields, bool required) const;
 
   bool limited_;
-  std::vector<int64_t> mos_;  // empty for an account removed since its login
+  std::vector<int64_t> mos_;  // empty for an account without an MO or removed since its login
 };
 
 // Whether a table's rows belong to an MO through their MO column.

@@ -54,14 +54,17 @@ HttpResponse RegisterHandler::Answer(const HttpRequest& request) {
   const auto start = std::chrono::steady_clock::now();
   HttpResponse response;
   std::string detail;
+  proven_.reset();
   try {
     response = Dispatch(request);
   } catch (const WriteLockBusy&) {
     // Tried again when the lock is let go, without holding a worker meanwhile, for twice the
-    // time limit of SQL, the longest another write holds the lock.
-    const auto now = std::chrono::steady_clock::now();
-    if (now - request.ReceivedAt < 2 * state_.Options.SqlTimeLimit()) {
+    // time limit of SQL, the longest another write holds the lock; its signature stays judged.
+    const auto deadline = request.ReceivedAt + 2 * state_.Options.SqlTimeLimit();
+    if (std::chrono::steady_clock::now() < deadline) {
       response.AwaitsWake = true;
+      response.HandleAgainAt = deadline;
+      response.Proven = proven_;
       return response;
     }
     response = ErrorAnswer(HttpError(408, "The register is busy with other writes; try again later"));
@@ -111,8 +114,9 @@ HttpResponse RegisterHandler::Dispatch(const HttpRequest& request) {
     return ServeAuth(db_, state_, request, url, QueryParameters(route->Query));
   }
 
-  auto session = state_.Sessions.Authenticate(url);
+  auto session = request.Proven ? state_.Sessions.Resume(*request.Proven) : state_.Sessions.Authenticate(url);
   if (!session) throw InvalidSignature();
+  proven_ = session->Id;
   // The session acts with its account's rights and idle timeout as they are now; a removed
   // account's sessions end.
   const auto group = ReadAccountGroup(db_, session->UserId);

@@ -2,6 +2,9 @@
 // Answers the protocol's requests for one worker thread, with that worker's own connection
 // to the register's database.
 
+#include <cstdint>
+#include <optional>
+
 #include "database.h"
 #include "http_server.h"
 #include "server_state.h"
@@ -20,4 +23,5 @@ class RegisterHandler : public RequestHandler {
 
   ServerState& state_;
   Database db_;
+  std::optional<uint32_t> proven_;  // the session of the request being answered, once found
 };

@@ -3,6 +3,7 @@
 // list cache, the memory budget of answers, of which each account holds its share at most, and
 // that of reading JSON bodies.
 
+#include <chrono>
 #include <functional>
 #include <utility>
 
@@ -17,12 +18,14 @@
 
 struct ServerState {
   // `loginClock`: the clock of the login throttle, the steady clock but in tests; `nonceClock`:
-  // the UTC clock of the server nonce, the system clock but in tests.
+  // the UTC clock of the server nonce, the system clock but in tests; `sessionClock`: the clock
+  // of the sessions' idle timeouts, the steady clock but in tests.
   explicit ServerState(ServerOptions options,
                        std::function<LoginThrottle::Clock::time_point()> loginClock = LoginThrottle::Clock::now,
-                       std::function<ServerNonce::Clock::time_point()> nonceClock = ServerNonce::Clock::now)
+                       std::function<ServerNonce::Clock::time_point()> nonceClock = ServerNonce::Clock::now,
+                       std::function<SessionStore::Clock::time_point()> sessionClock = SessionStore::Clock::now)
       : Options(std::move(options)),
-        Sessions(static_cast<size_t>(Options.SessionsPerAccount)),
+        Sessions(static_cast<size_t>(Options.SessionsPerAccount), std::move(sessionClock)),
         Nonce(std::move(nonceClock)),
         Logins(Options.LoginDelay(), Options.LoginDelayMax(), std::move(loginClock)),
         Answers(Options.AnswerBudgetBytes(), Options.AccountShareOf(Options.AnswerBudgetBytes())),
@@ -36,6 +39,9 @@ struct ServerState {
   AccountBudgets Answers;  // before the cache, whose answers give their shares back to it
   ListCache Lists;
   ByteBudget JsonBodies;  // the memory of JSON bodies being read and of what is read from them
+  // The clock of a batch step's time limit: the steady clock but in tests, which set it before
+  // the first request.
+  std::function<std::chrono::steady_clock::time_point()> StepClock = std::chrono::steady_clock::now;
 };
 
 // The bound of one answer that the server builds for a session (a list, a record, a BLOB): the

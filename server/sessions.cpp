@@ -20,8 +20,10 @@ std::string UpperCase(std::string text) {
 
 }  // namespace
 
-SessionStore::SessionStore(size_t perAccount)
-    : SessionStore(Clock::now, [] { return UpperCase(protocol::RandomHex(32)); },
+SessionStore::SessionStore(size_t perAccount) : SessionStore(perAccount, Clock::now) {}
+
+SessionStore::SessionStore(size_t perAccount, std::function<Clock::time_point()> now)
+    : SessionStore(std::move(now), [] { return UpperCase(protocol::RandomHex(32)); },
                    static_cast<uint32_t>(std::stoul(protocol::RandomHex(4), nullptr, 16)), perAccount) {}
 
 SessionStore::SessionStore(std::function<Clock::time_point()> now, std::function<std::string()> newKeyText,
@@ -113,6 +115,19 @@ std::optional<Session> SessionStore::Authenticate(std::string_view url) {
   entry->NewestTimestamp = std::max(entry->NewestTimestamp, timestamp);
   Touch(*entry, now);
   return entry->Value;
+}
+
+std::optional<Session> SessionStore::Resume(uint32_t sessionId) {
+  std::lock_guard lock(mutex_);
+  const Clock::time_point now = now_();
+  const auto found = sessions_.find(sessionId);
+  if (found == sessions_.end()) return std::nullopt;
+  if (Expired(found->second, now)) {
+    Remove(sessionId);
+    return std::nullopt;
+  }
+  Touch(found->second, now);
+  return found->second.Value;
 }
 
 std::optional<int64_t> SessionStore::SignedBy(std::string_view url) {

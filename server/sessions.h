@@ -43,6 +43,8 @@ class SessionStore {
   // Session IDs from a random counter, private key texts of 64 random upper-case hex digits;
   // `perAccount` sessions of one account at most.
   explicit SessionStore(size_t perAccount);
+  // The same, on the clock `now` of the idle timeouts.
+  SessionStore(size_t perAccount, std::function<Clock::time_point()> now);
   // `now` is the clock of the idle timeouts, `newKeyText` makes the private key texts, and the
   // first session's ID is (firstCounter + 1) XOR 77.
   SessionStore(std::function<Clock::time_point()> now, std::function<std::string()> newKeyText,
@@ -54,6 +56,9 @@ class SessionStore {
   // refreshes its idle timer and newest timestamp. Nothing for a missing, malformed, forged or
   // stale signature, or an unknown or expired session.
   std::optional<Session> Authenticate(std::string_view url);
+  // The open session `sessionId`, refreshed, for a request whose signature Authenticate
+  // accepted when it arrived; nothing when the session has ended or expired since.
+  std::optional<Session> Resume(uint32_t sessionId);
   // The account of the session whose valid signature ends `url`, as Authenticate finds it, but
   // without refreshing the session.
   std::optional<int64_t> SignedBy(std::string_view url);

@@ -63,6 +63,8 @@ class WriteGate {
   void SetReleaseListener(std::function<void()> listener) { releaseListener_ = std::move(listener); }
 
   uint32_t InternalState() const { return state_.load(std::memory_order_relaxed); }
+  // Writes refused so far because another write held the lock.
+  uint64_t Refused() const { return refused_.load(); }
   uint64_t Epoch() const { return epoch_.load(); }
 
  private:

@@ -8,10 +8,12 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "in_process_server.h"
 #include "peak_memory.h"
 #include "raw_connection.h"
 #include "server_probe.h"
@@ -110,20 +112,34 @@ TEST_F(WithheldBodies, AnotherAccountsBatchIsServedWhileOneDeclaresLargeBodiesAn
   EXPECT_EQ(status, 200) << "declared bodies take nothing before their bytes arrive";
 }
 
-// One batch of many rows, with the write lock held no longer than the SQL time limit of 1 s.
-class LongBatches : public AccountFairness {
- protected:
-  LongBatches() : AccountFairness({"--sql-time-limit", "1"}) {}
-
-  static std::string Batch(int rows, int rowsPerStep) {
-    std::string batch = "[";
-    if (rowsPerStep > 0) batch += "\"automaticTransactionPerRow\"," + std::to_string(rowsPerStep) + ",";
-    for (int i = 0; i < rows; ++i) {
-      if (i > 0) batch += ',';
-      batch += "\"POST@MestoUkusa\",{\"Name\":\"r" + std::to_string(i) + "\"}";
-    }
-    return batch + "]";
+// A batch of `rows` rows, in steps of `rowsPerStep` when that is above 0.
+std::string LongBatch(int rows, int rowsPerStep) {
+  std::string batch = "[";
+  if (rowsPerStep > 0) batch += "\"automaticTransactionPerRow\"," + std::to_string(rowsPerStep) + ",";
+  for (int i = 0; i < rows; ++i) {
+    if (i > 0) batch += ',';
+    batch += "\"POST@MestoUkusa\",{\"Name\":\"r" + std::to_string(i) + "\"}";
   }
+  return batch + "]";
+}
+
+// One batch of many rows, with the write lock held no longer than the SQL time limit of 1 s,
+// on a server in this process whose clock of batch steps runs 10 µs ahead more at each reading:
+// every row takes that much longer against the limit than it does, so that 400 000 rows without
+// steps pass it however fast the machine writes, while a step of 1 000 rows gains only 10 ms.
+class LongBatches : public ::testing::Test {
+ protected:
+  LongBatches()
+      : server_({"--sql-time-limit", "1"}, [this](ServerState& state) {
+          state.StepClock = [this] { return Clock::now() + std::chrono::microseconds(10 * ++readings_); };
+        }) {}
+
+  std::unique_ptr<ProtocolTestClient> LoggedIn(const std::string& name, const std::string& password) {
+    return LogIn(server_.Host(), server_.Port(), name, password);
+  }
+
+  std::atomic<int64_t> readings_{0};
+  InProcessServer server_;
 };
 
 TEST_F(LongBatches, AreStoppedAtTheTimeLimitOrLetOthersWriteBetweenSteps) {
@@ -133,18 +149,18 @@ TEST_F(LongBatches, AreStoppedAtTheTimeLimitOrLetOthersWriteBetweenSteps) {
     int batchStatus;
     const char* rowsKept;
   };
-  // Far more rows than one second of writing takes.
+  // Far more rows than one second of writing takes on the clock of the steps.
   constexpr int kRows = 400'000;
   const Case cases[] = {
       {"without steps: stopped and undone", 0, 408, "0"},
       {"in steps of 1000: written whole", 1000, 200, "400000"},
   };
-  auto admin = Admin();
-  AddUser(*admin, "WRITER", "WRITERPASS");
+  auto admin = LoggedIn("Admin", server_.AdminPassword());
+  AddUserOfMO(*admin, "WRITER", "WRITERPASS");
   auto writer = LoggedIn("WRITER", "WRITERPASS");
   for (const Case& c : cases) {
     ASSERT_EQ(admin->Call("POST", "root", "delete from MestoUkusa").Status, 200);
-    const std::string body = Batch(kRows, c.rowsPerStep);
+    const std::string body = LongBatch(kRows, c.rowsPerStep);
     std::atomic<bool> done{false};
     int batchStatus = 0;
     std::thread batch([&] {
@@ -169,14 +185,20 @@ TEST_F(LongBatches, AreStoppedAtTheTimeLimitOrLetOthersWriteBetweenSteps) {
   }
 }
 
+// The same batches sent to a register-server process.
+class LongBatchesInAProcess : public AccountFairness {
+ protected:
+  LongBatchesInAProcess() : AccountFairness({"--sql-time-limit", "1"}) {}
+};
+
 // SIGTERM during a batch in steps: the batch stops before its next step, is answered 503, and
 // the server ends; the steps written stay whole.
-TEST_F(LongBatches, StopBetweenStepsOnSigterm) {
+TEST_F(LongBatchesInAProcess, StopBetweenStepsOnSigterm) {
   constexpr int kRows = 400'000;
   constexpr int kRowsPerStep = 1000;
   auto admin = Admin();
   auto watcher = Admin();
-  const std::string body = Batch(kRows, kRowsPerStep);
+  const std::string body = LongBatch(kRows, kRowsPerStep);
   int batchStatus = -1;
   std::thread batch([&] { batchStatus = admin->Call("PUT", "root/Batch", body).Status; });
   auto written = [&] {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "server_test_support.h"
 
 namespace {
@@ -112,6 +115,71 @@ TEST_F(MOScope, AUserChangesNoMO) {
     EXPECT_EQ(user_->Call(c.method, c.url, c.body).Status, c.status) << c.what;
   }
   EXPECT_EQ(ParseObject(admin_->Call("GET", "root/MO/" + std::to_string(otherMO_)).Body), before);
+}
+
+// An account that has lost its MO writes no row of any MO and no MO, from its open session at
+// once and after a new login; it still reads.
+TEST_F(MOScope, AnAccountWithoutAnMOWritesNoMOsRows) {
+  struct Case {
+    const char* what;
+    std::string change;  // the administrator's SQL; <USER> and <MO> stand for the account's IDs
+  };
+  const Case cases[] = {
+      {"its MO deleted", "DELETE"},
+      {"MO = 0, and no MO has its login", "update AuthUser set MO = 0 where ID = <USER>"},
+      {"its MO names none that exists", "update AuthUser set MO = 999999 where ID = <USER>"},
+  };
+  int number = 0;
+  for (const Case& c : cases) {
+    const std::string name = "NOMO" + std::to_string(++number);
+    const int64_t mo = AddUser(*admin_, name, "PW");
+    const std::string user =
+        ParseRows(admin_->Call("GET", "root", "select ID from AuthUser where LogonName='" + name + "'").Body)[0].at("ID");
+    const int64_t other = AddRow("Recs", otherMO_);
+    const std::string otherCase = admin_->Call("GET", Url("Recs", other)).Body;
+    const std::string otherMO = admin_->Call("GET", "root/MO/" + std::to_string(otherMO_)).Body;
+    auto open = LoggedIn(name, "PW");
+
+    if (c.change == "DELETE") {
+      ASSERT_EQ(admin_->Call("DELETE", "root/MO/" + std::to_string(mo)).Status, 200) << c.what;
+    } else {
+      std::string sql = c.change;
+      sql.replace(sql.find("<USER>"), 6, user);
+      ASSERT_EQ(admin_->Call("POST", "root", sql).Status, 200) << c.what;
+      ASSERT_EQ(admin_->Call("PUT", "root/MO/" + std::to_string(mo), "{\"Login\":\"ELSEWHERE\"}").Status, 200);
+    }
+    const auto link = ParseRows(admin_->Call("GET", "root", "select MO from AuthUser where ID = " + user).Body);
+    if (c.change == "DELETE") {
+      EXPECT_EQ(link, (std::vector<Row>{{{"MO", "0"}}})) << "the account's link is cleared";
+    }
+
+    auto renewed = LoggedIn(name, "PW");
+    const RequestCase requests[] = {
+        {"add a case of another MO", "POST", "root/Recs", MOField(otherMO_), 403},
+        {"add a case of its former MO", "POST", "root/Recs", MOField(mo), 403},
+        {"add a case of MO 0", "POST", "root/Recs", MOField(0), 403},
+        {"change another MO's case", "PUT", Url("Recs", other), "{\"Fam\":\"X\"}", 403},
+        {"delete another MO's case", "DELETE", Url("Recs", other), "", 403},
+        {"rename an MO", "PUT", "root/MO/" + std::to_string(otherMO_), "{\"Name\":\"X\"}", 403},
+        {"add an MO", "POST", "root/MO", "{\"Name\":\"X\"}", 403},
+        {"batch add of another MO's case", "PUT", "root/Batch", "[\"POST@Recs\"," + MOField(otherMO_) + "]", 500},
+        {"read another MO's case", "GET", Url("Recs", other), "", 200},
+        {"read the MOs", "GET", "root/MO/" + std::to_string(otherMO_), "", 200},
+    };
+    for (ProtocolTestClient* session : {open.get(), renewed.get()}) {
+      const char* which = session == open.get() ? "open session" : "new login";
+      for (const RequestCase& r : requests) {
+        const auto answer = session->Call(r.method, r.url, r.body);
+        EXPECT_EQ(answer.Status, r.status) << c.what << ", " << which << ": " << r.what << ": " << answer.Body;
+      }
+    }
+    EXPECT_EQ(admin_->Call("GET", Url("Recs", other)).Body, otherCase) << c.what;
+    EXPECT_EQ(admin_->Call("GET", "root/MO/" + std::to_string(otherMO_)).Body, otherMO) << c.what;
+    const auto added = admin_->Call("GET", "root", "select count(*) as n from Recs where MO <> " + std::to_string(otherMO_));
+    EXPECT_EQ(ParseRows(added.Body), (std::vector<Row>{{{"n", "0"}}})) << c.what << ": no case added";
+    const auto mos = admin_->Call("GET", "root", "select count(*) as n from MO where Name = 'X'");
+    EXPECT_EQ(ParseRows(mos.Body), (std::vector<Row>{{{"n", "0"}}})) << c.what << ": no MO added or renamed";
+  }
 }
 
 TEST_F(MOScope, SupervisorsAndAdministratorsAreNotLimited) {

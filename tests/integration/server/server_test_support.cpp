@@ -78,17 +78,19 @@ std::unique_ptr<ProtocolTestClient> ServerTest::Admin() {
   return client;
 }
 
-int64_t ServerTest::AddedId(const ProtocolTestClient::Answer& answer) {
+int64_t ServerTest::AddedId(const ProtocolTestClient::Answer& answer) { return AddedRowId(answer); }
+
+int64_t AddedRowId(const ProtocolTestClient::Answer& answer) {
   if (answer.Status != 201) return 0;
   const std::string location = answer.Header("Location");
   return std::stoll(location.substr(location.rfind('/') + 1));
 }
 
-int64_t ServerTest::AddUser(ProtocolTestClient& admin, const std::string& name, const std::string& password) {
-  const int64_t mo = AddedId(admin.Call("POST", "root/MO", "{\"Name\":" + JsonText(name) + ",\"Login\":" +
-                                                               JsonText(name) + ",\"Actual\":true}"));
+int64_t AddUserOfMO(ProtocolTestClient& admin, const std::string& name, const std::string& password) {
+  const int64_t mo = AddedRowId(admin.Call("POST", "root/MO", "{\"Name\":" + JsonText(name) + ",\"Login\":" +
+                                                                           JsonText(name) + ",\"Actual\":true}"));
   EXPECT_GT(mo, 0);
-  const int64_t user = AddedId(admin.Call(
+  const int64_t user = AddedRowId(admin.Call(
       "POST", "root/AuthUser",
       "{\"LogonName\":" + JsonText(name) + ",\"DisplayName\":" + JsonText(name) + ",\"PasswordHashHexa\":\"" +
           protocol::PasswordHashHexa(password) + "\",\"GroupRights\":3,\"MO\":" + std::to_string(mo) +
@@ -97,11 +99,20 @@ int64_t ServerTest::AddUser(ProtocolTestClient& admin, const std::string& name, 
   return mo;
 }
 
-std::unique_ptr<ProtocolTestClient> ServerTest::LoggedIn(const std::string& name, const std::string& password) {
-  auto client = NewClient();
+std::unique_ptr<ProtocolTestClient> LogIn(const std::string& host, int port, const std::string& name,
+                                          const std::string& password) {
+  auto client = std::make_unique<ProtocolTestClient>(host, port);
   const auto answer = client->Login(name, password);
-  EXPECT_EQ(answer.Status, 200) << answer.Body;
+  EXPECT_EQ(answer.Status, 200) << name << ": " << answer.Body;
   return client;
+}
+
+int64_t ServerTest::AddUser(ProtocolTestClient& admin, const std::string& name, const std::string& password) {
+  return AddUserOfMO(admin, name, password);
+}
+
+std::unique_ptr<ProtocolTestClient> ServerTest::LoggedIn(const std::string& name, const std::string& password) {
+  return LogIn(server_.Host(), server_.Port(), name, password);
 }
 
 HttpResponse HandleUntilAnswered(RequestHandler& handler, const HttpRequest& request,

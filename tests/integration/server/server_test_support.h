@@ -42,6 +42,15 @@ std::string JsonText(const std::string& text);
 // functions (it needs the right to select without a table).
 std::string RowsOfHex(int rows, int hexBytes);
 
+// The ID at the end of a 201 answer's Location; 0 for any other answer.
+int64_t AddedRowId(const ProtocolTestClient::Answer& answer);
+// Adds, through the administrator's client, a user of group 3 (User) with its MO whose Login is
+// the same name; returns the MO's ID.
+int64_t AddUserOfMO(ProtocolTestClient& admin, const std::string& name, const std::string& password);
+// A client of the server at `host`:`port` logged in as that user.
+std::unique_ptr<ProtocolTestClient> LogIn(const std::string& host, int port, const std::string& name,
+                                          const std::string& password);
+
 // Each test gets a register-server of its own, also when the environment names another server.
 class ServerTest : public ::testing::Test {
  protected:
