@@ -48,6 +48,8 @@ struct ServerOptions {
   size_t SqlMemoryBytes() const { return Megabytes(SqlMemoryMegabytes); }
   // What one account may hold of a budget of `bytes`: the part of the workers it may take.
   size_t AccountShareOf(size_t bytes) const { return bytes / static_cast<size_t>(Workers) * AccountWorkers; }
+  // The part of a budget of `bytes` kept for accounts that hold little of it.
+  static constexpr size_t ReserveOf(size_t bytes) { return bytes / 8; }
   size_t JsonMemoryBytes() const { return Megabytes(JsonMemoryMegabytes); }
 
   static constexpr size_t Megabytes(int count) { return static_cast<size_t>(count) << 20; }
