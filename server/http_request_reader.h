@@ -3,10 +3,9 @@
 // line, headers and a body given by Content-Length, within the server's limits. Requests whose
 // framing could be read two ways are refused (RFC 9112, 6.3), and so are lines ending in a bare
 // LF; a chunked body is refused with 411 once the head has arrived. The head limit counts every
-// byte of the head.
+// byte of the head. The body takes memory as its bytes arrive (see RequestBody).
 
 #include <boost/beast/http/parser.hpp>
-#include <boost/beast/http/string_body.hpp>
 
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +14,7 @@
 #include <string_view>
 
 #include "http_message.h"
+#include "request_body.h"
 
 class HttpRequestReader {
  public:
@@ -49,7 +49,7 @@ class HttpRequestReader {
   // 0 when the head may be answered, else the status to refuse it with.
   int HeadError() const;
 
-  std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> parser_;
+  std::optional<boost::beast::http::request_parser<RequestBody>> parser_;
   HeadCheck check_;
   // Finds a line of the head that ends in a bare LF, reading each byte once.
   class LineEnds {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "allocator_settings.h"
 #include "database.h"
 #include "demo_seed.h"
 #include "http_server.h"
@@ -45,6 +46,7 @@ void AllowDescriptors(int connections) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  BoundAllocator();
   ServerOptions options;
   try {
     const char* environmentPassword = std::getenv(kAdminPasswordVariable);
