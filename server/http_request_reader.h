@@ -28,7 +28,11 @@ class HttpRequestReader {
   // may lower `bodyLimit`, and a longer body is refused with 413.
   using HeadCheck = std::function<int(std::string_view target, std::uint64_t length, std::uint64_t& bodyLimit)>;
 
-  explicit HttpRequestReader(HeadCheck check = {});
+  // Called before the body's buffer grows, with the bytes it is to hold; false refuses the
+  // request with 503.
+  using BodyRoom = std::function<bool(std::size_t capacity)>;
+
+  explicit HttpRequestReader(HeadCheck check = {}, BodyRoom room = {});
 
   // Reads from `bytes`, the bytes received and not consumed yet, and adds to `consumed` what
   // it took. Complete: TakeRequest() gives the request. Error: ErrorStatus() is the status to
@@ -36,8 +40,6 @@ class HttpRequestReader {
   Result Read(std::string_view bytes, size_t& consumed);
 
   HttpRequest TakeRequest();
-  // The bytes of the body received so far.
-  std::uint64_t BodyBytes() const { return parser_->get().body().size(); }
   int ErrorStatus() const { return errorStatus_; }
   // The head is complete, the body is not, and the client waits for "100 Continue".
   bool AwaitsContinue() const { return awaitsContinue_; }

@@ -187,9 +187,11 @@ class HttpServer::Impl::Connection : public std::enable_shared_from_this<Connect
 
 void HttpServer::Impl::Connection::WaitForRequest() {
   state_ = State::Reading;
-  reader_.emplace([this](std::string_view target, uint64_t length, uint64_t& bodyLimit) {
-    return CheckHead(target, length, bodyLimit);
-  });
+  // A body's buffer takes its share of its account's budget before it grows; small bodies stay
+  // outside the budget.
+  reader_.emplace([this](std::string_view target, uint64_t length,
+                         uint64_t& bodyLimit) { return CheckHead(target, length, bodyLimit); },
+                  [this](size_t capacity) { return capacity <= kMaxUnsignedBodyBytes || bodyShare_.GrowTo(capacity); });
   triage_ = RequestTriage();
   bodyShare_ = BudgetShare();
   refusal_.reset();
@@ -280,13 +282,6 @@ void HttpServer::Impl::Connection::ParseReceived() {
   size_t consumed = 0;
   const auto result = reader_->Read(std::string_view(static_cast<const char*>(data.data()), data.size()), consumed);
   buffer_.consume(consumed);
-  // Small bodies stay outside the budget.
-  if (result != HttpRequestReader::Result::Error && reader_->BodyBytes() > kMaxUnsignedBodyBytes &&
-      !bodyShare_.GrowTo(reader_->BodyBytes())) {
-    const HttpResponse response = ErrorAnswer(HttpError(503));
-    Write(ResponseHead(response, false, 1), response, false);
-    return;
-  }
   switch (result) {
     case HttpRequestReader::Result::NeedMore:
       UpdateDeadline();
@@ -303,7 +298,7 @@ void HttpServer::Impl::Connection::ParseReceived() {
       ReadSome();
       return;
     case HttpRequestReader::Result::Error: {
-      // A body too large for a request without a signature.
+      // A body too large for a request without a signature, or beyond the budget (503).
       const int status = reader_->ErrorStatus();
       HttpResponse response =
           refusal_ && (status == refusal_->Status || status == 413) ? *refusal_ : ErrorAnswer(HttpError(status));

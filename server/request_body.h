@@ -1,22 +1,28 @@
 #pragma once
-// The body of a request as Beast's parser reads it: a std::string that grows as the bytes
-// arrive, never reserved for the length the head declares, so that a request declaring a large
-// body and sending little holds little. The buffer at most doubles at each growth, and never
-// grows past the declared length.
+// The body of a request as Beast's parser reads it: a text that grows as the bytes arrive,
+// never reserved for the length the head declares, so that a request declaring a large body
+// and sending little holds little. The buffer at most doubles at each growth and never grows
+// past the declared length; before it grows, MayHold is asked whether the new buffer may be
+// held, and when it may not, the parser stops with boost::asio::error::no_buffer_space.
 
 #include <boost/asio/buffer.hpp>
+#include <boost/asio/error.hpp>
 #include <boost/beast/core/error.hpp>
 #include <boost/beast/http/message.hpp>
 #include <boost/optional/optional.hpp>
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 struct RequestBody {
-  using value_type = std::string;
+  struct value_type {
+    std::string Text;
+    std::function<bool(std::size_t capacity)> MayHold;  // unset: any
+  };
 
-  static std::uint64_t size(const value_type& body) { return body.size(); }
+  static std::uint64_t size(const value_type& body) { return body.Text.size(); }
 
   class reader {
    public:
@@ -30,16 +36,21 @@ struct RequestBody {
 
     template <class ConstBufferSequence>
     std::size_t put(const ConstBufferSequence& buffers, boost::beast::error_code& error) {
+      std::string& text = body_.Text;
       const std::size_t arrived = boost::asio::buffer_size(buffers);
-      const std::size_t size = body_.size();
-      if (size + arrived > body_.capacity()) {
-        std::size_t grown = std::max(size + arrived, 2 * body_.capacity());
+      const std::size_t size = text.size();
+      if (size + arrived > text.capacity()) {
+        std::size_t grown = std::max(size + arrived, 2 * text.capacity());
         if (declared_ >= size + arrived) grown = std::min<std::uint64_t>(grown, declared_);
-        body_.reserve(grown);
+        if (body_.MayHold && !body_.MayHold(grown)) {
+          error = boost::asio::error::no_buffer_space;
+          return 0;
+        }
+        text.reserve(grown);
       }
       for (auto part = boost::asio::buffer_sequence_begin(buffers); part != boost::asio::buffer_sequence_end(buffers);
            ++part) {
-        body_.append(static_cast<const char*>(part->data()), part->size());
+        text.append(static_cast<const char*>(part->data()), part->size());
       }
       error = {};
       return arrived;

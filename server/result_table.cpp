@@ -110,6 +110,11 @@ void AnswerBound::Grow(std::string& out, size_t bytes) {
   }
   const size_t needed = out.size() + bytes + kEndRoom;
   const size_t grown = std::max(needed, std::min(std::max(out.capacity() * 2, kSmallAnswer), maxBytes_ + kEndRoom));
+  // Past what its budget holds when it holds nothing else, the answer can never be built.
+  const ByteBudget* own = share_.Budget();
+  if (own && out.capacity() + grown > std::max(own->Limit(), 2 * kSmallAnswer)) {
+    throw HttpError(400, "The answer is larger than the server builds for one account", "answer too large to build");
+  }
   if (!TakeUpTo(out.capacity() + grown)) {
     throw HttpError(503, "The server holds too many large answers; try again later", "answer budget spent");
   }

@@ -26,7 +26,8 @@ class AnswerBound {
       : maxBytes_(maxBytes), share_(budget), relieve_(std::move(relieve)) {}
 
   // Before `bytes` are appended to `out`: throws HttpError 400 when they would take it past the
-  // limit, 503 when the budget cannot hold the grown buffer. Leaves room for the answer's end.
+  // limit or the grown buffer beside the old one past the budget's own limit, 503 when the
+  // budget cannot hold them now. Leaves room for the answer's end.
   void MakeRoom(std::string& out, size_t bytes) {
     if (!HasRoom(out, bytes)) Grow(out, bytes);
   }

@@ -32,11 +32,11 @@ struct ServerOptions {
   int LoginDelayMaxMs = 60000;
   int SqlTimeLimitSeconds = 10;        // a session's statement is interrupted after this time
   int MaxAnswerMegabytes = 128;        // one answer: a list, a record, a BLOB
-  int AnswerBudgetMegabytes = 512;     // the answers held at once
-  int BodyBudgetMegabytes = 256;       // the bodies of the requests not answered yet
-  int SqlMemoryMegabytes = 256;        // SQLite's own memory, all connections together
+  int AnswerBudgetMegabytes = 256;     // the answers held at once
+  int BodyBudgetMegabytes = 128;       // the bodies of the requests not answered yet
+  int SqlMemoryMegabytes = 128;        // SQLite's own memory, all connections together
   int SessionsPerAccount = 64;         // open at once; a login beyond closes the one expiring first
-  int JsonMemoryMegabytes = 384;       // reading JSON bodies and what is read from them, all together
+  int JsonMemoryMegabytes = 352;       // reading JSON bodies and what is read from them, all together
   bool ShowHelp = false;
 
   std::chrono::milliseconds LoginDelay() const { return std::chrono::milliseconds(LoginDelayMs); }

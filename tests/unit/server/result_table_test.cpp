@@ -84,6 +84,7 @@ TEST(AnswerBound, RefusesPastTheLimitOrTheBudget) {
       {"the last value one byte past the limit", kEightRowsBytes - 4, 16 * kMegabyte, 0, 400},
       {"far past the limit", 3 * kMegabyte, 16 * kMegabyte, 0, 400},
       {"past the budget", 8 * kMegabyte, 16 * kMegabyte, 14 * kMegabyte, 503},
+      {"its buffers past the whole budget", 8 * kMegabyte, 5 * kMegabyte, 0, 400},
   };
   for (const Case& c : cases) {
     ByteBudget budget(c.budget);
@@ -119,12 +120,15 @@ TEST(AnswerBound, CountsTheOldBufferWhileTheAnswerGrows) {
   AnswerBound unbound(kLimit, ample);
   const size_t finished = WriteResultTable(first, ResultLayout::Expanded, &unbound).capacity();
 
-  ByteBudget tight(finished);
+  // Room for the finished buffer is left by others' holdings.
+  ByteBudget shared(4 * kLimit);
+  BudgetShare others(shared);
+  ASSERT_TRUE(others.GrowTo(shared.Limit() - finished));
   Statement second = db.Prepare(kEightRows);
-  AnswerBound bound(kLimit, tight);
+  AnswerBound bound(kLimit, shared);
   try {
     WriteResultTable(second, ResultLayout::Expanded, &bound);
-    ADD_FAILURE() << "written within " << finished << " bytes of budget";
+    ADD_FAILURE() << "written within " << finished << " bytes of room";
   } catch (const HttpError& error) {
     EXPECT_EQ(error.Status(), 503);
   }
@@ -153,23 +157,27 @@ TEST(AnswerBound, ServesASmallAnswerWhenTheBudgetIsSpent) {
 TEST(AnswerBound, AsksForReliefOnlyWhenTheSharedBudgetRefuses) {
   Database db(":memory:");
   constexpr size_t kMegabyte = size_t{1} << 20;
+  // A total of 16 MB of which 14 MB are held, by others and by the account itself; the account
+  // may hold 8 MB.
   struct Case {
     const char* what;
-    size_t accountLimit;
+    size_t heldByAccount;
     bool reliefFrees;
     bool relieved;
     int status;  // 0: the answer is written
   };
   const Case cases[] = {
-      {"the total refuses, relief frees it", 8 * kMegabyte, true, true, 0},
-      {"the total refuses, relief frees nothing", 8 * kMegabyte, false, true, 503},
-      {"the account's own part refuses", 2 * kMegabyte, true, false, 503},
+      {"the total refuses, relief frees it", 0, true, true, 0},
+      {"the total refuses, relief frees nothing", 0, false, true, 503},
+      {"the account's own part refuses", 6 * kMegabyte, true, false, 503},
   };
   for (const Case& c : cases) {
     ByteBudget total(16 * kMegabyte);
-    ByteBudget account(c.accountLimit, total);
+    ByteBudget account(8 * kMegabyte, total);
     BudgetShare kept(total);
-    ASSERT_TRUE(kept.GrowTo(14 * kMegabyte));
+    ASSERT_TRUE(kept.GrowTo(14 * kMegabyte - c.heldByAccount));
+    BudgetShare accountsOther(account);
+    ASSERT_TRUE(accountsOther.GrowTo(c.heldByAccount));
     bool relieved = false;
     AnswerBound bound(16 * kMegabyte, account, [&] {
       relieved = true;
