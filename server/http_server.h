@@ -19,6 +19,9 @@
 // declared length): a body whose buffer would pass either is answered 503, one declared beyond
 // the account's share 413.
 //
+// Memory: a request whose reading or queueing finds no memory is answered 503, or its connection
+// closed when even that finds none; the server serves on.
+//
 // Workers: Quick requests go to a worker kept for them, or to any free one; one account's
 // requests take AccountWorkers of the other workers at most at once. A request answered
 // HandleAgainAt waits on the network thread, one answered AwaitsWake in the pool's queue, and
