@@ -230,9 +230,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, RequestMemory, ::testing::ValuesIn(kCases),
 
 }  // namespace
 
-// Batches of 32 MB of whole cases, one after another by one account, each written: what reading
-// and writing each took is given back, so that the idle server stays under a gigabyte. Statements
-// may run as long as a loaded machine makes them.
+// Batches of 32 MB of short cases, many values to the byte, one after another by one account,
+// each written: what reading and writing each took goes back to the system, so that the server
+// stays under a gigabyte, also once idle. Statements may run as long as a loaded machine makes
+// them.
 class SequentialBatches : WithoutQuarantine, public ServerTest {
  protected:
   SequentialBatches() : ServerTest(RunningServer::Options{"test-admin-password", {"--sql-time-limit", "3600"}}) {
@@ -251,9 +252,11 @@ TEST_F(SequentialBatches, LeaveTheIdleServerUnderAGigabyte) {
     ASSERT_EQ(answer.Status, 200) << "batch " << i << ": " << answer.Body.substr(0, 200);
   }
   const size_t idle = ResidentBytes(server_.Pid());
+  const size_t peak = PeakResidentBytes(server_.Pid());
   std::printf("%d batches of 32 MB: resident memory idle %zu MB, at the peak %zu MB\n", kBatches, idle / kMegabyte,
-              PeakResidentBytes(server_.Pid()) / kMegabyte);
+              peak / kMegabyte);
   EXPECT_LT(idle, 1024 * kMegabyte);
+  EXPECT_LT(peak, 1024 * kMegabyte);
 }
 
 // A JSON budget of 3 MB, and batches of texts of 16 KB: the rows read from a batch are counted
