@@ -2,8 +2,9 @@
 
 #include <cassert>
 
-AccountBudgets::AccountBudgets(size_t limit, size_t accountLimit) : total_(limit), accountLimit_(accountLimit) {
-  assert(accountLimit <= limit);
+AccountBudgets::AccountBudgets(size_t limit, size_t accountLimit, size_t reserve)
+    : total_(limit, reserve), accountLimit_(accountLimit) {
+  assert(accountLimit <= limit && reserve <= limit);
 }
 
 ByteBudget& AccountBudgets::Of(std::optional<int64_t> account) {

@@ -1,6 +1,8 @@
 #pragma once
 // A byte budget that all accounts share, of which one account holds a part at most, so that
-// one account's large bodies or answers leave room for every other account's.
+// one account's large bodies or answers leave room for every other account's; the last part
+// of the total is kept for accounts that hold little (see ByteBudget), so that however many
+// accounts hold their part, another's small requests are served.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,8 +15,8 @@
 
 class AccountBudgets {
  public:
-  // `accountLimit` is at most `limit`.
-  AccountBudgets(size_t limit, size_t accountLimit);
+  // `accountLimit` and `reserve` are at most `limit`.
+  AccountBudgets(size_t limit, size_t accountLimit, size_t reserve = 0);
   AccountBudgets(const AccountBudgets&) = delete;
   AccountBudgets& operator=(const AccountBudgets&) = delete;
 

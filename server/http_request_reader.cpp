@@ -39,8 +39,9 @@ bool HttpRequestReader::LineEnds::Read(std::string_view bytes) {
   return true;
 }
 
-HttpRequestReader::HttpRequestReader(HeadCheck check) : check_(std::move(check)) {
+HttpRequestReader::HttpRequestReader(HeadCheck check, BodyRoom room) : check_(std::move(check)) {
   parser_.emplace();
+  parser_->get().body().MayHold = std::move(room);
   parser_->header_limit(kMaxHeaderBytes);
   parser_->body_limit(kMaxBodyBytes);
   // The parser stops after the head, so that it is checked before any of the body is read.
@@ -85,6 +86,7 @@ HttpRequestReader::Result HttpRequestReader::Read(std::string_view bytes, size_t
     }
     if (error == http::error::header_limit) return Fail(431);
     if (error == http::error::body_limit) return Fail(413);
+    if (error == boost::asio::error::no_buffer_space) return Fail(503);
     if (error == http::error::bad_version && !headChecked_) return Fail(VersionErrorStatus(bytes));
     if (error) return Fail(400);
     if (parser_->is_header_done() && !headChecked_) {
@@ -138,6 +140,6 @@ HttpRequest HttpRequestReader::TakeRequest() {
   request.Target.assign(View(message.target()));
   request.MinorVersion = message.version() % 10;
   for (const auto& field : message) request.Headers.emplace_back(View(field.name_string()), View(field.value()));
-  request.Body = std::move(message.body());
+  request.Body = std::move(message.body().Text);
   return request;
 }

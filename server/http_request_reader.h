@@ -3,10 +3,9 @@
 // line, headers and a body given by Content-Length, within the server's limits. Requests whose
 // framing could be read two ways are refused (RFC 9112, 6.3), and so are lines ending in a bare
 // LF; a chunked body is refused with 411 once the head has arrived. The head limit counts every
-// byte of the head.
+// byte of the head. The body takes memory as its bytes arrive (see RequestBody).
 
 #include <boost/beast/http/parser.hpp>
-#include <boost/beast/http/string_body.hpp>
 
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +14,7 @@
 #include <string_view>
 
 #include "http_message.h"
+#include "request_body.h"
 
 class HttpRequestReader {
  public:
@@ -28,7 +28,11 @@ class HttpRequestReader {
   // may lower `bodyLimit`, and a longer body is refused with 413.
   using HeadCheck = std::function<int(std::string_view target, std::uint64_t length, std::uint64_t& bodyLimit)>;
 
-  explicit HttpRequestReader(HeadCheck check = {});
+  // Called before the body's buffer grows, with the bytes it is to hold; false refuses the
+  // request with 503.
+  using BodyRoom = std::function<bool(std::size_t capacity)>;
+
+  explicit HttpRequestReader(HeadCheck check = {}, BodyRoom room = {});
 
   // Reads from `bytes`, the bytes received and not consumed yet, and adds to `consumed` what
   // it took. Complete: TakeRequest() gives the request. Error: ErrorStatus() is the status to
@@ -36,8 +40,6 @@ class HttpRequestReader {
   Result Read(std::string_view bytes, size_t& consumed);
 
   HttpRequest TakeRequest();
-  // The bytes of the body received so far.
-  std::uint64_t BodyBytes() const { return parser_->get().body().size(); }
   int ErrorStatus() const { return errorStatus_; }
   // The head is complete, the body is not, and the client waits for "100 Continue".
   bool AwaitsContinue() const { return awaitsContinue_; }
@@ -49,7 +51,7 @@ class HttpRequestReader {
   // 0 when the head may be answered, else the status to refuse it with.
   int HeadError() const;
 
-  std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> parser_;
+  std::optional<boost::beast::http::request_parser<RequestBody>> parser_;
   HeadCheck check_;
   // Finds a line of the head that ends in a bare LF, reading each byte once.
   class LineEnds {

@@ -25,6 +25,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <thread>
@@ -116,7 +117,8 @@ class HttpServer::Impl {
   // Network thread only.
   std::unordered_map<Connection*, std::weak_ptr<Connection>> connections_;
   std::unordered_map<std::string, size_t> perAddress_;
-  AccountBudgets bodies_{Options.BodyBudgetBytes(), Options.AccountShareOf(Options.BodyBudgetBytes())};
+  AccountBudgets bodies_{Options.BodyBudgetBytes(), Options.AccountShareOf(Options.BodyBudgetBytes()),
+                         ServerOptions::ReserveOf(Options.BodyBudgetBytes())};
 };
 
 // One client connection, touched by the network thread, and by a worker in Answer() only
@@ -154,6 +156,8 @@ class HttpServer::Impl::Connection : public std::enable_shared_from_this<Connect
   // one being answered closes after its answer.
   void Stop();
   void Close();
+  // Answers 503 and closes, or only closes when even that finds no memory.
+  void RefuseForWantOfMemory();
 
  private:
   enum class State { Reading, Working, Holding, Writing, Closing, Closed };
@@ -164,7 +168,9 @@ class HttpServer::Impl::Connection : public std::enable_shared_from_this<Connect
   // Until its head is whole, a request must keep up the least byte rate of heads.
   void UpdateDeadline();
   void ReadSome();
+  // Reads what has arrived of the request; a failed allocation answers 503 and closes.
   void Parse();
+  void ParseReceived();
   int CheckHead(std::string_view target, uint64_t length, uint64_t& bodyLimit);
   void Write(std::string head, HttpResponse response, bool keepAlive);
   void WriteSome();
@@ -199,9 +205,11 @@ class HttpServer::Impl::Connection : public std::enable_shared_from_this<Connect
 
 void HttpServer::Impl::Connection::WaitForRequest() {
   state_ = State::Reading;
-  reader_.emplace([this](std::string_view target, uint64_t length, uint64_t& bodyLimit) {
-    return CheckHead(target, length, bodyLimit);
-  });
+  // A body's buffer takes its share of its account's budget before it grows; small bodies stay
+  // outside the budget.
+  reader_.emplace([this](std::string_view target, uint64_t length,
+                         uint64_t& bodyLimit) { return CheckHead(target, length, bodyLimit); },
+                  [this](size_t capacity) { return capacity <= kMaxUnsignedBodyBytes || bodyShare_.GrowTo(capacity); });
   triage_ = RequestTriage();
   bodyShare_ = BudgetShare();
   refusal_.reset();
@@ -267,17 +275,31 @@ void HttpServer::Impl::Connection::ReadSome() {
 }
 
 void HttpServer::Impl::Connection::Parse() {
+  try {
+    ParseReceived();
+  } catch (const std::bad_alloc&) {
+    RefuseForWantOfMemory();
+  }
+}
+
+void HttpServer::Impl::Connection::RefuseForWantOfMemory() {
+  AssertNetworkThreadHolds();
+  // The request's memory goes first.
+  reader_.reset();
+  bodyShare_.Release();
+  try {
+    const HttpResponse response = ErrorAnswer(HttpError(503));
+    Write(ResponseHead(response, false, 1), response, false);
+  } catch (const std::bad_alloc&) {
+    Close();
+  }
+}
+
+void HttpServer::Impl::Connection::ParseReceived() {
   const auto data = buffer_.data();
   size_t consumed = 0;
   const auto result = reader_->Read(std::string_view(static_cast<const char*>(data.data()), data.size()), consumed);
   buffer_.consume(consumed);
-  // Small bodies stay outside the budget.
-  if (result != HttpRequestReader::Result::Error && reader_->BodyBytes() > kMaxUnsignedBodyBytes &&
-      !bodyShare_.GrowTo(reader_->BodyBytes())) {
-    const HttpResponse response = ErrorAnswer(HttpError(503));
-    Write(ResponseHead(response, false, 1), response, false);
-    return;
-  }
   switch (result) {
     case HttpRequestReader::Result::NeedMore:
       UpdateDeadline();
@@ -294,7 +316,7 @@ void HttpServer::Impl::Connection::Parse() {
       ReadSome();
       return;
     case HttpRequestReader::Result::Error: {
-      // A body too large for a request without a signature.
+      // A body too large for a request without a signature, or beyond the budget (503).
       const int status = reader_->ErrorStatus();
       HttpResponse response =
           refusal_ && (status == refusal_->Status || status == 413) ? *refusal_ : ErrorAnswer(HttpError(status));
@@ -327,9 +349,15 @@ void HttpServer::Impl::Connection::Respond(HttpResponse response) {
 void HttpServer::Impl::Connection::Answer(HttpResponse response) {
   assert(withWorker_);
   keepAlive_ = wantsKeepAlive_ && !server_.stopping_;
-  head_ = ResponseHead(response, keepAlive_, minorVersion_);
-  answer_ = std::move(response);
   written_ = 0;
+  try {
+    head_ = ResponseHead(response, keepAlive_, minorVersion_);
+  } catch (const std::bad_alloc&) {
+    // No memory for the head: the connection closes in FinishAnswer.
+    sendFailed_ = true;
+    return;
+  }
+  answer_ = std::move(response);
   sendFailed_ = false;
   const int fd = stream_.socket().native_handle();
   const std::string_view bodyText = answer_.BodyText();
@@ -500,7 +528,14 @@ void HttpServer::Impl::Run(int stopFd) {
   }
   Accept();
   try {
-    io_.run();
+    // A handler that found no memory ends what it was doing; the others go on.
+    for (bool done = false; !done;) {
+      try {
+        io_.run();
+        done = true;
+      } catch (const std::bad_alloc&) {
+      }
+    }
   } catch (...) {
     {
       std::lock_guard lock(mutex_);
@@ -522,7 +557,11 @@ void HttpServer::Impl::Accept() {
       acceptRetry_.async_wait([this](beast::error_code) { Accept(); });
       return;
     }
-    Admit(std::move(socket));
+    try {
+      Admit(std::move(socket));
+    } catch (const std::bad_alloc&) {
+      // Not admitted: the socket closes.
+    }
     Accept();
   });
 }
@@ -543,10 +582,10 @@ void HttpServer::Impl::Admit(tcp::socket socket) {
         send(socket.native_handle(), answer.data(), answer.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
     return;
   }
-  ++perAddress_[address];
   socket.set_option(tcp::no_delay(true), error);
   auto connection = std::make_shared<Connection>(*this, std::move(socket), std::move(address));
   connections_.emplace(connection.get(), connection);
+  ++perAddress_[connection->Address()];
   connection->Start();
 }
 
@@ -605,15 +644,17 @@ void HttpServer::Impl::ExpireHeld(uint64_t ticket) {
 
 void HttpServer::Impl::Queue(std::shared_ptr<Connection> connection, HttpRequest request, RequestTriage triage,
                              BudgetShare body) {
-  {
+  try {
     std::lock_guard lock(mutex_);
     if (!workersStop_) {
+      jobs_.push_back(Job{connection, std::move(request), triage, std::move(body)});
       connection->HandToWorker();
-      jobs_.push_back(Job{std::move(connection), std::move(request), triage, std::move(body)});
       // The kept worker may take only some jobs, the others only some accounts': all look.
       jobAvailable_.notify_all();
       return;
     }
+  } catch (const std::bad_alloc&) {
+    return connection->RefuseForWantOfMemory();
   }
   connection->Close();
 }

@@ -15,8 +15,12 @@
 // Bodies: once a request's head has arrived, Triage tells whose it is. A request of no account
 // may bring a body of kMaxUnsignedBodyBytes at most, else it gets UnsignedBodyAnswer. Larger
 // bodies of requests not yet answered hold BodyBudgetBytes() at most together, and those of one
-// account its AccountShareOf() it, taken as the bytes arrive: a body that would pass either is
-// answered 503, one declared beyond the account's share 413.
+// account its AccountShareOf() it, taken for their buffers as the bytes arrive (nothing for a
+// declared length): a body whose buffer would pass either is answered 503, one declared beyond
+// the account's share 413.
+//
+// Memory: a request whose reading or queueing finds no memory is answered 503, or its connection
+// closed when even that finds none; the server serves on.
 //
 // Workers: Quick requests go to a worker kept for them, or to any free one; one account's
 // requests take AccountWorkers of the other workers at most at once. A request answered

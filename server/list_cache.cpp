@@ -1,5 +1,7 @@
 #include "list_cache.h"
 
+#include <utility>
+
 std::string ListCache::Key(std::string_view sql, const AccessRights& rights, ResultLayout layout) {
   std::string key = layout == ResultLayout::Compact ? "c" : "e";
   key += rights.ReadKey();
@@ -12,7 +14,6 @@ bool ListCache::Enter(uint64_t epoch) {
   if (epoch < epoch_) return false;
   if (epoch > epoch_) {
     answers_.clear();
-    bytes_ = 0;
     epoch_ = epoch;
   }
   return true;
@@ -26,15 +27,24 @@ std::shared_ptr<const SharedBody> ListCache::Find(const std::string& key, uint64
   return kept == answers_.end() ? nullptr : kept->second;
 }
 
-void ListCache::Store(std::string key, uint64_t epoch, std::shared_ptr<const SharedBody> answer) {
+void ListCache::Store(std::string key, uint64_t epoch, const std::shared_ptr<SharedBody>& answer) {
   if (epoch % 2 != 0) return;
-  const size_t size = key.size() + answer->Text.size();
-  if (size > maxBytes_) return;
+  const size_t size = key.size() + answer->Text.capacity();
+  if (size > budget_.Limit()) return;
   std::lock_guard lock(mutex_);
-  if (!Enter(epoch)) return;
-  if (bytes_ + size > maxBytes_) {
+  if (!Enter(epoch) || answers_.contains(key)) return;
+  BudgetShare share(budget_);
+  if (!share.GrowTo(size)) {
     answers_.clear();
-    bytes_ = 0;
+    if (!share.GrowTo(size)) return;
   }
-  if (answers_.emplace(std::move(key), std::move(answer)).second) bytes_ += size;
+  answer->Share = std::move(share);
+  answers_.emplace(std::move(key), answer);
+}
+
+bool ListCache::GiveUp() {
+  std::lock_guard lock(mutex_);
+  const bool held = !answers_.empty();
+  answers_.clear();
+  return held;
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "allocator_settings.h"
 #include "database.h"
 #include "demo_seed.h"
 #include "register_server.h"
@@ -41,6 +42,7 @@ void AllowDescriptors(int connections) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  BoundAllocator();
   ServerOptions options;
   try {
     const char* environmentPassword = std::getenv(kAdminPasswordVariable);

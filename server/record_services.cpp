@@ -56,7 +56,7 @@ HttpResponse Add(Database& db, ServerState& state, const Session& session, const
 HttpResponse BudgetedAnswer(std::string body, AnswerBound& bound) {
   auto shared = std::make_shared<SharedBody>();
   shared->Text = std::move(body);
-  shared->Share = bound.TakeShare();
+  shared->Share = bound.Finish(shared->Text);
   HttpResponse response;
   response.Shared = std::move(shared);
   return response;

@@ -1,8 +1,10 @@
 #include "register_handler.h"
 
 #include <chrono>
+#include <new>
 
 #include "account_group.h"
+#include "allocator_settings.h"
 #include "auth_service.h"
 #include "batch_service.h"
 #include "http_error.h"
@@ -76,6 +78,9 @@ HttpResponse RegisterHandler::Answer(const HttpRequest& request) {
     const int code = error.Code() & 0xff;
     response = ErrorAnswer(HttpError(code == SQLITE_BUSY || code == SQLITE_LOCKED ? 408 : 400));
     detail = sqlite3_errstr(error.Code());
+  } catch (const std::bad_alloc&) {
+    response = ErrorAnswer(HttpError(503, "The server has no memory left for this request; try again later"));
+    detail = "out of memory";
   } catch (const std::exception& error) {
     response = ErrorAnswer(HttpError(500));
     detail = error.what();
@@ -87,6 +92,8 @@ HttpResponse RegisterHandler::Answer(const HttpRequest& request) {
     response.Headers.emplace_back("Server-InternalState", std::to_string(internalState));
   }
   if (response.HandleAgainAt || response.AwaitsWake) return response;
+  // What reading a large body took is free again by now.
+  if (request.Body.size() >= kLargeRequestBytes) ReturnFreedMemory();
   const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
   LogRequest(request.Method, request.Target, response.Status, elapsed.count(), detail);
   return response;

@@ -93,14 +93,29 @@ size_t CellLength(const Statement& statement, int column) {
   }
 }
 
+bool AnswerBound::TakeUpTo(size_t bytes) {
+  // A buffer of kSmallAnswer bytes at most beside the one it replaces.
+  if (bytes <= 2 * kSmallAnswer) {
+    share_.ChargeTo(bytes);
+    return true;
+  }
+  if (share_.GrowTo(bytes)) return true;
+  const ByteBudget* own = share_.Budget();
+  return relieve_ && own && own->Room() >= bytes - share_.Bytes() && relieve_() && share_.GrowTo(bytes);
+}
+
 void AnswerBound::Grow(std::string& out, size_t bytes) {
-  constexpr size_t kFirstCapacity = size_t{1} << 16;
   if (bytes > maxBytes_ || out.size() > maxBytes_ - bytes) {
     throw HttpError(400, "The answer is larger than " + std::to_string(maxBytes_) + " bytes", "answer too large");
   }
   const size_t needed = out.size() + bytes + kEndRoom;
-  const size_t grown = std::max(needed, std::min(std::max(out.capacity() * 2, kFirstCapacity), maxBytes_ + kEndRoom));
-  if (!share_.GrowTo(out.capacity() + grown)) {
+  const size_t grown = std::max(needed, std::min(std::max(out.capacity() * 2, kSmallAnswer), maxBytes_ + kEndRoom));
+  // Past what its budget holds when it holds nothing else, the answer can never be built.
+  const ByteBudget* own = share_.Budget();
+  if (own && out.capacity() + grown > std::max(own->Limit(), 2 * kSmallAnswer)) {
+    throw HttpError(400, "The answer is larger than the server builds for one account", "answer too large to build");
+  }
+  if (!TakeUpTo(out.capacity() + grown)) {
     throw HttpError(503, "The server holds too many large answers; try again later", "answer budget spent");
   }
   {
@@ -111,6 +126,16 @@ void AnswerBound::Grow(std::string& out, size_t bytes) {
     out.swap(moved);
   }
   share_.ShrinkTo(out.capacity());
+}
+
+BudgetShare AnswerBound::Finish(std::string& out) {
+  // The copy is counted beside the buffer it replaces; without room for it the buffer stays.
+  if (out.capacity() > out.size() && TakeUpTo(std::max(share_.Bytes(), out.capacity()) + out.size())) {
+    std::string fitted(out);
+    out.swap(fitted);
+  }
+  share_.ShrinkTo(out.capacity());
+  return std::move(share_);
 }
 
 std::string WriteResultTable(Statement& statement, ResultLayout layout, AnswerBound* bound) {

@@ -32,11 +32,11 @@ struct ServerOptions {
   int LoginDelayMaxMs = 60000;
   int SqlTimeLimitSeconds = 10;        // a session's statement is interrupted after this time
   int MaxAnswerMegabytes = 128;        // one answer: a list, a record, a BLOB
-  int AnswerBudgetMegabytes = 512;     // the answers held at once
-  int BodyBudgetMegabytes = 256;       // the bodies of the requests not answered yet
-  int SqlMemoryMegabytes = 256;        // SQLite's own memory, all connections together
+  int AnswerBudgetMegabytes = 256;     // the answers held at once
+  int BodyBudgetMegabytes = 128;       // the bodies of the requests not answered yet
+  int SqlMemoryMegabytes = 128;        // SQLite's own memory, all connections together
   int SessionsPerAccount = 64;         // open at once; a login beyond closes the one expiring first
-  int JsonMemoryMegabytes = 384;       // reading JSON bodies and what is read from them, all together
+  int JsonMemoryMegabytes = 352;       // reading JSON bodies and what is read from them, all together
   bool ShowHelp = false;
 
   std::chrono::milliseconds LoginDelay() const { return std::chrono::milliseconds(LoginDelayMs); }
@@ -48,6 +48,8 @@ struct ServerOptions {
   size_t SqlMemoryBytes() const { return Megabytes(SqlMemoryMegabytes); }
   // What one account may hold of a budget of `bytes`: the part of the workers it may take.
   size_t AccountShareOf(size_t bytes) const { return bytes / static_cast<size_t>(Workers) * AccountWorkers; }
+  // The part of a budget of `bytes` kept for accounts that hold little of it.
+  static constexpr size_t ReserveOf(size_t bytes) { return bytes / 8; }
   size_t JsonMemoryBytes() const { return Megabytes(JsonMemoryMegabytes); }
 
   static constexpr size_t Megabytes(int count) { return static_cast<size_t>(count) << 20; }

@@ -28,7 +28,9 @@ struct ServerState {
         Sessions(static_cast<size_t>(Options.SessionsPerAccount), std::move(sessionClock)),
         Nonce(std::move(nonceClock)),
         Logins(Options.LoginDelay(), Options.LoginDelayMax(), std::move(loginClock)),
-        Answers(Options.AnswerBudgetBytes(), Options.AccountShareOf(Options.AnswerBudgetBytes())),
+        Answers(Options.AnswerBudgetBytes(), Options.AccountShareOf(Options.AnswerBudgetBytes()),
+                ServerOptions::ReserveOf(Options.AnswerBudgetBytes())),
+        Lists(Answers.Total()),
         JsonBodies(Options.JsonMemoryBytes()) {}
 
   const ServerOptions Options;
@@ -37,7 +39,7 @@ struct ServerState {
   WriteGate Writes;
   LoginThrottle Logins;
   AccountBudgets Answers;  // before the cache, whose answers give their shares back to it
-  ListCache Lists;
+  ListCache Lists;         // its answers held in the total of Answers, of no account
   ByteBudget JsonBodies;  // the memory of JSON bodies being read and of what is read from them
   // The clock of a batch step's time limit: the steady clock but in tests, which set it before
   // the first request.
@@ -45,9 +47,11 @@ struct ServerState {
 };
 
 // The bound of one answer that the server builds for a session (a list, a record, a BLOB): the
-// limit of one answer and its account's share of the budget of all answers held at once.
+// limit of one answer and its account's share of the budget of all answers held at once; the
+// list cache gives up its answers before an answer is refused for want of the budget.
 inline AnswerBound AnswerBoundFor(ServerState& state, const Session& session) {
-  return AnswerBound(state.Options.MaxAnswerBytes(), state.Answers.Of(session.UserId));
+  return AnswerBound(state.Options.MaxAnswerBytes(), state.Answers.Of(session.UserId),
+                     [&lists = state.Lists] { return lists.GiveUp(); });
 }
 
 // Reported in the login answer.

@@ -91,9 +91,9 @@ HttpResponse RunListQuery(Database& db, ServerState& state, const Session& sessi
   } catch (const SqliteError& error) {
     throw RunFailure(error, 400);
   }
-  body->Share = bound.TakeShare();
+  body->Share = bound.Finish(body->Text);
+  if (prepared.StableResult) state.Lists.Store(std::move(key), epoch, body);
   response.Shared = std::move(body);
-  if (prepared.StableResult) state.Lists.Store(std::move(key), epoch, response.Shared);
   return response;
 }
 

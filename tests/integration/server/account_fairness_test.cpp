@@ -112,6 +112,72 @@ TEST_F(WithheldBodies, AnotherAccountsBatchIsServedWhileOneDeclaresLargeBodiesAn
   EXPECT_EQ(status, 200) << "declared bodies take nothing before their bytes arrive";
 }
 
+// Answer budget 64 MB and body budget 128 MB, one account's part half of each; lists of 12 MB.
+// No request of this case is cut by the request timeout, however slow the machine.
+class FullShares : public AccountFairness {
+ protected:
+  FullShares()
+      : AccountFairness({"--answer-budget", "64", "--max-answer-size", "30", "--body-budget", "128",
+                         "--request-timeout", "3600"}) {}
+};
+
+TEST_F(FullShares, LeaveRoomForTheSmallRequestsOfAnAccountThatHoldsNothing) {
+  constexpr int kHolders = 3;
+  auto admin = Admin();
+  std::string moreMOs = "[";
+  for (int i = 0; i < 11; ++i) moreMOs += std::string(i > 0 ? "," : "") + "\"POST@MO\",{\"Name\":\"M" + std::to_string(i) + "\"}";
+  ASSERT_EQ(admin->Call("PUT", "root/Batch", moreMOs + "]").Status, 200);
+  std::vector<std::unique_ptr<ProtocolTestClient>> holders;
+  for (int i = 0; i < kHolders; ++i) {
+    const std::string name = "HOLDER" + std::to_string(i);
+    AddUser(*admin, name, name + "PASS");
+    holders.push_back(LoggedIn(name, name + "PASS"));
+  }
+  const int64_t fourthMo = AddUser(*admin, "FOURTH", "FOURTHPASS");
+  auto fourth = LoggedIn("FOURTH", "FOURTHPASS");
+
+  // Each holder: three lists of 12 MB unread, each its own answer, and two bodies of 64 MB begun,
+  // sent but for their last byte.
+  std::vector<RawConnection> held;
+  for (int i = 0; i < kHolders; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      const std::string sql = "select ID, hex(zeroblob(" + std::to_string(400'000 + 3 * i + j) + ")) as x from MO";
+      held.push_back(Begin(*holders[static_cast<size_t>(i)], "GET", "root",
+                           "Content-Length: " + std::to_string(sql.size()) + "\r\n", sql));
+      const std::string status = FirstLine(held.back());
+      EXPECT_TRUE(status == "HTTP/1.1 200 OK" || status == "HTTP/1.1 503 Service Unavailable") << i << ": " << status;
+    }
+    for (int j = 0; j < 2; ++j) {
+      held.push_back(Begin(*holders[static_cast<size_t>(i)], "PUT", "root/Batch",
+                           "Content-Length: " + std::to_string(64 * kMegabyte) + "\r\n", ""));
+      // Refused once past the account's part or the budget: the rest of the bytes find no reader.
+      if (held.back().Send(std::string(64 * kMegabyte - 1, ' '))) {
+        EXPECT_TRUE(held.back().WaitUntilServerRead(kGenerous)) << i << ", body " << j;
+      }
+    }
+  }
+
+  struct Case {
+    const char* what;
+    std::string method;
+    std::string url;
+    std::string body;
+    int status;
+  };
+  const std::string caseJson = "\"POST\",{\"MO\":" + std::to_string(fourthMo) + ",\"Comment\":\"" + std::string(2000, 'c') + "\"}";
+  std::string batch = "[" + caseJson;
+  while (batch.size() < 120 * 1024) batch += "," + caseJson;
+  const Case cases[] = {
+      {"a list of a few hundred bytes", "GET", "root", "select ID, Name from MO where ID = " + std::to_string(fourthMo), 200},
+      {"a list of 600 KB", "GET", "root", "select ID, hex(zeroblob(20000)) as x from MO", 200},
+      {"a batch of 120 KB", "PUT", "root/Recs/Batch", batch + "]", 200},
+  };
+  for (const Case& c : cases) {
+    const auto answer = fourth->Call(c.method, c.url, c.body);
+    EXPECT_EQ(answer.Status, c.status) << c.what << ": " << answer.Body.substr(0, 200);
+  }
+}
+
 // A batch of `rows` rows, in steps of `rowsPerStep` when that is above 0.
 std::string LongBatch(int rows, int rowsPerStep) {
   std::string batch = "[";

@@ -3,6 +3,7 @@
 // 127.0.0.2 where the per-address limit is the point.
 
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "peak_memory.h"
 #include "raw_connection.h"
 #include "server_probe.h"
 #include "server_test_support.h"
@@ -311,6 +313,43 @@ TEST(AmbiguousBodyLength, IsRefusedAndClosesTheConnection) {
     EXPECT_EQ(answer.find("HTTP/1.1", 1), std::string::npos) << "one answer only\n" << head << answer;
     EXPECT_NE(answer.find("Connection: close\r\n"), std::string::npos) << head;
   }
+}
+
+// Connections that declare a body of 64 MB each and send one byte of it, against a server whose
+// address space may grow by a gigabyte at most: nothing is set aside for a declared length, so
+// the server goes on answering.
+TEST(DeclaredBodies, TakeNoMemoryBeforeTheirBytesArrive) {
+  constexpr int kConnections = 120;
+  RunningServer server(RunningServer::Options{"test-admin-password", {}, false});
+  ProtocolTestClient admin(server.Host(), server.Port());
+  ASSERT_EQ(admin.Login("Admin", server.AdminPassword()).Status, 200);
+  const rlimit limit{MappedBytes(server.Pid()) + 1024 * kMegabyte, RLIM_INFINITY};
+  ASSERT_EQ(prlimit(server.Pid(), RLIMIT_AS, &limit, nullptr), 0);
+
+  std::vector<RawConnection> declared;
+  for (int i = 0; i < kConnections; ++i) {
+    declared.emplace_back(server.Port(), "127.0.0.2");
+    ASSERT_TRUE(declared.back().Send("PUT /" + admin.Sign("root/Recs/Batch") + " HTTP/1.1\r\nHost: x\r\nContent-Length: " +
+                                     std::to_string(64 * kMegabyte) + "\r\n\r\n["));
+    ASSERT_TRUE(declared.back().WaitUntilServerRead(std::chrono::milliseconds(60'000))) << i;
+  }
+  EXPECT_EQ(admin.Call("GET", "root", "select count(*) as n from MO").Status, 200);
+  EXPECT_EQ(admin.Call("PUT", "root/Batch", "[\"POST@MestoUkusa\",{\"Name\":\"" + std::string(kMegabyte, 'a') + "\"}]").Status, 200);
+}
+
+// An answer whose buffer the system refuses, the server's address space held to 32 MB beyond what
+// it has mapped: the request is answered 503 and the server serves on.
+TEST(FailedAllocations, AreAnswered503AndTheServerGoesOn) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer ends a process whose allocation fails";
+#endif
+  RunningServer server(RunningServer::Options{"test-admin-password", {}, false});
+  ProtocolTestClient admin(server.Host(), server.Port());
+  ASSERT_EQ(admin.Login("Admin", server.AdminPassword()).Status, 200);
+  const rlimit limit{MappedBytes(server.Pid()) + 32 * kMegabyte, RLIM_INFINITY};
+  ASSERT_EQ(prlimit(server.Pid(), RLIMIT_AS, &limit, nullptr), 0);
+  EXPECT_EQ(admin.Call("GET", "root", RowsOfHex(48, 1'000'000)).Status, 503) << "a list of 48 MB";
+  EXPECT_EQ(admin.Call("GET", "root", "select count(*) as n from MO").Status, 200);
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <thread>
+
 #include "server_test_support.h"
 
 namespace {
@@ -68,6 +71,31 @@ TEST_F(RepeatedLists, ResultsThatChangeWithoutAWriteAreNotRepeated) {
   admin_->Call("POST", "root/MO", "{\"Name\":\"A\"}");
   const std::string sql = "select random() as r from MO";
   EXPECT_NE(admin_->Call("GET", "root", sql).Body, admin_->Call("GET", "root", sql).Body);
+}
+
+// Distinct small lists with no write between them, far more than the kept answers' memory holds
+// at the size of an answer's first buffer: by one account, then by two at once, every one is
+// answered, whatever the server keeps of them.
+TEST_F(RepeatedLists, ManyDistinctSmallListsNeverLockAnAccountOut) {
+  constexpr int kLists = 10'000;
+  AddUser(*admin_, "ГБ1", "PW");
+  AddUser(*admin_, "ЦРБ", "PW");
+  auto first = LoggedIn("ГБ1", "PW");
+  auto second = LoggedIn("ЦРБ", "PW");
+  // Lists numbered from `from` on, each its own text; the first refusal is reported.
+  auto listMany = [](ProtocolTestClient& client, int from) {
+    for (int i = from; i < from + kLists; ++i) {
+      const auto answer = client.Call("GET", "root", "select ID, Name, " + std::to_string(i) + " as n from MO");
+      if (answer.Status != 200) return "list " + std::to_string(i) + ": " + std::to_string(answer.Status) + " " + answer.Body;
+    }
+    return std::string();
+  };
+  EXPECT_EQ(listMany(*first, 0), "") << "one account";
+  std::string secondRefusal;
+  std::thread other([&] { secondRefusal = listMany(*second, 2 * kLists); });
+  EXPECT_EQ(listMany(*first, kLists), "") << "two accounts, the first";
+  other.join();
+  EXPECT_EQ(secondRefusal, "") << "two accounts, the second";
 }
 
 }  // namespace

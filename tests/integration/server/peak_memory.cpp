@@ -4,16 +4,26 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <string>
 
-size_t PeakResidentBytes(pid_t pid) {
+namespace {
+
+// A figure of /proc/PID/status given in kB, such as "VmHWM:", in bytes.
+size_t StatusBytes(pid_t pid, const std::string& field) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   std::string line;
   while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::stoul(line.substr(6)) * 1024;
+    if (line.rfind(field, 0) == 0) return std::stoul(line.substr(field.size())) * 1024;
   }
-  ADD_FAILURE() << "no VmHWM for " << pid;
+  ADD_FAILURE() << "no " << field << " for " << pid;
   return 0;
 }
+
+}  // namespace
+
+size_t PeakResidentBytes(pid_t pid) { return StatusBytes(pid, "VmHWM:"); }
+size_t ResidentBytes(pid_t pid) { return StatusBytes(pid, "VmRSS:"); }
+size_t MappedBytes(pid_t pid) { return StatusBytes(pid, "VmSize:"); }
 
 WithoutQuarantine::WithoutQuarantine() {
   if (const char* options = std::getenv("ASAN_OPTIONS")) saved_ = options;

@@ -22,9 +22,13 @@
 
 namespace {
 
+// Bodies of nearly the largest size, most of them refused.
 constexpr size_t kBodyBytes = 63 * kMegabyte;
 // Two sessions of each of two MOs' users: each account's share of the bodies' budget holds two
-// such bodies.
+// bodies of this size, and the budget all four beside its reserve.
+constexpr size_t kBodiesThatAllFit = 27 * kMegabyte;
+// A batch of whole cases whose reading fits in the JSON budget.
+constexpr size_t kBatchReadWhole = 48 * kMegabyte;
 constexpr int kAccounts = 2;
 constexpr int kSessionsPerAccount = 2;
 constexpr int kUnreadConnections = 64;
@@ -130,7 +134,7 @@ const MemoryCase kCases[] = {
     {"InlineParametersByTheMillion",
      [](RequestMemory& t) {
        return t.AtOnce("GET", "root", [](const std::string&) {
-         return Repeated("select count(*) as n from MO where ID in (", ":(1):,", "0)", kBodyBytes);
+         return Repeated("select count(*) as n from MO where ID in (", ":(1):,", "0)", kBodiesThatAllFit);
        });
      },
      {400},
@@ -175,7 +179,7 @@ const MemoryCase kCases[] = {
                                 "\"DateObr\":\"2024-04-01\",\"LabIFAKlesh\":\"Д\",\"LabPCRKlesh\":\"Н\",\"ZabolKVE\":\"Н\","
                                 "\"ZabolKB\":\"Н\",\"MestoUkusa\":3,\"MestoName\":\"СНТ РОМАШКА\",\"UkusRegion\":\"ЗАРЕЧНЫЙ\","
                                 "\"UkusStreet\":\"ЛЕНИНА\",\"UkusHouse\":\"12\",\"OblUkusa\":\"ГОЛЕНЬ\",\"Comment\":\"\"},";
-       const auto answer = t.User()->Call("PUT", "root/Recs/Batch", Repeated("[", item, "\"UNKNOWN\",{}]", kBodyBytes));
+       const auto answer = t.User()->Call("PUT", "root/Recs/Batch", Repeated("[", item, "\"UNKNOWN\",{}]", kBatchReadWhole));
        EXPECT_NE(answer.Body.find("unknown command UNKNOWN"), std::string::npos) << answer.Body;
        return std::vector<int>{answer.Status};
      },
@@ -225,6 +229,35 @@ INSTANTIATE_TEST_SUITE_P(Cases, RequestMemory, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<MemoryCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// Batches of 32 MB of short cases, many values to the byte, one after another by one account,
+// each written: what reading and writing each took goes back to the system, so that the server
+// stays under a gigabyte, also once idle. Statements may run as long as a loaded machine makes
+// them.
+class SequentialBatches : WithoutQuarantine, public ServerTest {
+ protected:
+  SequentialBatches() : ServerTest(RunningServer::Options{"test-admin-password", {"--sql-time-limit", "3600"}}) {
+    RestoreOptions();
+  }
+};
+
+TEST_F(SequentialBatches, LeaveTheIdleServerUnderAGigabyte) {
+  constexpr int kBatches = 12;
+  auto admin = Admin();
+  const std::string mo = std::to_string(AddUser(*admin, "ГБ1", "GB1PASS"));
+  auto user = LoggedIn("ГБ1", "GB1PASS");
+  for (int i = 0; i < kBatches; ++i) {
+    const std::string item = "\"POST\",{\"MO\":" + mo + ",\"Fam\":\"\",\"Im\":\"\",\"Comment\":\"" + std::to_string(i) + "\"},";
+    const auto answer = user->Call("PUT", "root/Recs/Batch", Repeated("[", item, "\"POST\",{\"MO\":" + mo + "}]", 32 * kMegabyte));
+    ASSERT_EQ(answer.Status, 200) << "batch " << i << ": " << answer.Body.substr(0, 200);
+  }
+  const size_t idle = ResidentBytes(server_.Pid());
+  const size_t peak = PeakResidentBytes(server_.Pid());
+  std::printf("%d batches of 32 MB: resident memory idle %zu MB, at the peak %zu MB\n", kBatches, idle / kMegabyte,
+              peak / kMegabyte);
+  EXPECT_LT(idle, 1024 * kMegabyte);
+  EXPECT_LT(peak, 1024 * kMegabyte);
+}
 
 // A JSON budget of 3 MB, and batches of texts of 16 KB: the rows read from a batch are counted
 // beside its document, which holds the same texts. A hundred such rows take about 2.2 MB as a

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <memory>
 #include <vector>
 
 #include "byte_budget.h"
@@ -68,6 +70,35 @@ TEST(BudgetShare, GrowsShrinksAndGivesBackWhenItGoes) {
     EXPECT_EQ(budget.Used(), 50u) << "the share assigned over gave its bytes back";
   }
   EXPECT_EQ(budget.Used(), 0u);
+}
+
+// A reserve of 40 in a budget of 100: inner budgets that hold more than 10 take from the first
+// 60 only; those that hold 10 at most, with what they take, from the whole.
+TEST(ByteBudget, KeepsItsReserveForInnerBudgetsThatHoldLittle) {
+  struct InnerStep {
+    int inner;
+    size_t bytes;
+    bool granted;
+    size_t outerUsed;  // after the step
+  };
+  ByteBudget outer(100, 40);
+  ASSERT_EQ(outer.SmallHolding(), 10u);
+  std::vector<std::unique_ptr<ByteBudget>> inner;
+  for (int i = 0; i < 5; ++i) inner.push_back(std::make_unique<ByteBudget>(100, outer));
+  const InnerStep steps[] = {
+      {0, 50, true, 50},  {0, 10, true, 60},  {0, 1, false, 60},  // a large holder stops before the reserve
+      {1, 11, false, 60},                                         // more than a small holding at once
+      {1, 6, true, 66},   {1, 4, true, 70},   {1, 1, false, 70},  // a small holding, then no longer small
+      {2, 10, true, 80},  {3, 10, true, 90},  {4, 10, true, 100}, {4, 0, true, 100},
+      {2, 1, false, 100},
+  };
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    const InnerStep& step = steps[i];
+    EXPECT_EQ(inner[static_cast<size_t>(step.inner)]->Take(step.bytes), step.granted) << "step " << i;
+    EXPECT_EQ(outer.Used(), step.outerUsed) << "step " << i;
+  }
+  inner[0]->Give(60);
+  EXPECT_TRUE(inner[0]->Take(20)) << "room below the reserve again";
 }
 
 }  // namespace

@@ -84,23 +84,28 @@ TEST(AnswerBound, RefusesPastTheLimitOrTheBudget) {
       {"the last value one byte past the limit", kEightRowsBytes - 4, 16 * kMegabyte, 0, 400},
       {"far past the limit", 3 * kMegabyte, 16 * kMegabyte, 0, 400},
       {"past the budget", 8 * kMegabyte, 16 * kMegabyte, 14 * kMegabyte, 503},
+      {"its buffers past the whole budget", 8 * kMegabyte, 5 * kMegabyte, 0, 400},
   };
   for (const Case& c : cases) {
     ByteBudget budget(c.budget);
     ASSERT_TRUE(budget.Take(c.held));
-    Statement statement = db.Prepare(kEightRows);
-    AnswerBound bound(c.limit, budget);
-    try {
-      const std::string answer = WriteResultTable(statement, ResultLayout::Expanded, &bound);
-      EXPECT_EQ(c.status, 0) << c.what;
-      EXPECT_EQ(answer.size(), kEightRowsBytes) << c.what;
-      EXPECT_LE(answer.capacity(), c.limit + AnswerBound::kEndRoom) << c.what;
-      EXPECT_GE(budget.Used(), c.held + answer.capacity()) << c.what << ": the answer holds its share";
-    } catch (const HttpError& error) {
-      EXPECT_EQ(error.Status(), c.status) << c.what;
+    {
+      Statement statement = db.Prepare(kEightRows);
+      AnswerBound bound(c.limit, budget);
+      try {
+        std::string answer = WriteResultTable(statement, ResultLayout::Expanded, &bound);
+        EXPECT_EQ(c.status, 0) << c.what;
+        EXPECT_EQ(answer.size(), kEightRowsBytes) << c.what;
+        EXPECT_LE(answer.capacity(), c.limit + AnswerBound::kEndRoom) << c.what;
+        EXPECT_GE(budget.Used(), c.held + answer.capacity()) << c.what << ": the answer holds its share";
+        const BudgetShare share = bound.Finish(answer);
+        EXPECT_EQ(answer.capacity(), answer.size()) << c.what << ": the buffer shrunk to the answer";
+        EXPECT_EQ(share.Bytes(), answer.capacity()) << c.what;
+        EXPECT_EQ(budget.Used(), c.held + share.Bytes()) << c.what << ": the share is what the answer holds";
+      } catch (const HttpError& error) {
+        EXPECT_EQ(error.Status(), c.status) << c.what;
+      }
     }
-    BudgetShare share = bound.TakeShare();
-    share.Release();
     EXPECT_EQ(budget.Used(), c.held) << c.what << ": the share is given back";
   }
 }
@@ -115,14 +120,79 @@ TEST(AnswerBound, CountsTheOldBufferWhileTheAnswerGrows) {
   AnswerBound unbound(kLimit, ample);
   const size_t finished = WriteResultTable(first, ResultLayout::Expanded, &unbound).capacity();
 
-  ByteBudget tight(finished);
+  // Room for the finished buffer is left by others' holdings.
+  ByteBudget shared(4 * kLimit);
+  BudgetShare others(shared);
+  ASSERT_TRUE(others.GrowTo(shared.Limit() - finished));
   Statement second = db.Prepare(kEightRows);
-  AnswerBound bound(kLimit, tight);
+  AnswerBound bound(kLimit, shared);
   try {
     WriteResultTable(second, ResultLayout::Expanded, &bound);
-    ADD_FAILURE() << "written within " << finished << " bytes of budget";
+    ADD_FAILURE() << "written within " << finished << " bytes of room";
   } catch (const HttpError& error) {
     EXPECT_EQ(error.Status(), 503);
+  }
+}
+
+// A small answer is served however little the budget has left: its one buffer is counted, not
+// refused, and shrunk to the answer once written.
+TEST(AnswerBound, ServesASmallAnswerWhenTheBudgetIsSpent) {
+  Database db(":memory:");
+  ByteBudget budget(size_t{1} << 20);
+  ASSERT_TRUE(budget.Take(budget.Limit()));
+  {
+    Statement statement = db.Prepare("select 1 as n, 'three hundred bytes or so' as t");
+    AnswerBound bound(size_t{8} << 20, budget);
+    std::string answer = WriteResultTable(statement, ResultLayout::Expanded, &bound);
+    const BudgetShare share = bound.Finish(answer);
+    EXPECT_EQ(answer, "[{\"n\":1,\"t\":\"three hundred bytes or so\"}]\n");
+    EXPECT_EQ(share.Bytes(), answer.capacity());
+    EXPECT_EQ(budget.Used(), budget.Limit() + share.Bytes());
+  }
+  EXPECT_EQ(budget.Used(), budget.Limit());
+}
+
+// When the budget of all answers refuses a growth that the account's own part allows, the
+// answer asks for relief (the list cache gives its answers up) before it is refused.
+TEST(AnswerBound, AsksForReliefOnlyWhenTheSharedBudgetRefuses) {
+  Database db(":memory:");
+  constexpr size_t kMegabyte = size_t{1} << 20;
+  // A total of 16 MB of which 14 MB are held, by others and by the account itself; the account
+  // may hold 8 MB.
+  struct Case {
+    const char* what;
+    size_t heldByAccount;
+    bool reliefFrees;
+    bool relieved;
+    int status;  // 0: the answer is written
+  };
+  const Case cases[] = {
+      {"the total refuses, relief frees it", 0, true, true, 0},
+      {"the total refuses, relief frees nothing", 0, false, true, 503},
+      {"the account's own part refuses", 6 * kMegabyte, true, false, 503},
+  };
+  for (const Case& c : cases) {
+    ByteBudget total(16 * kMegabyte);
+    ByteBudget account(8 * kMegabyte, total);
+    BudgetShare kept(total);
+    ASSERT_TRUE(kept.GrowTo(14 * kMegabyte - c.heldByAccount));
+    BudgetShare accountsOther(account);
+    ASSERT_TRUE(accountsOther.GrowTo(c.heldByAccount));
+    bool relieved = false;
+    AnswerBound bound(16 * kMegabyte, account, [&] {
+      relieved = true;
+      if (c.reliefFrees) kept.Release();
+      return c.reliefFrees;
+    });
+    Statement statement = db.Prepare(kEightRows);
+    int status = 0;
+    try {
+      WriteResultTable(statement, ResultLayout::Expanded, &bound);
+    } catch (const HttpError& error) {
+      status = error.Status();
+    }
+    EXPECT_EQ(status, c.status) << c.what;
+    EXPECT_EQ(relieved, c.relieved) << c.what;
   }
 }
 

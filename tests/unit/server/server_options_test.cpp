@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "http_request_reader.h"
 #include "server_options.h"
 
 namespace {
@@ -52,6 +53,17 @@ TEST(ServerOptions, TheHelpTextShowsTheDefaults) {
     const size_t next = help.find("\n  --", start + 1);
     EXPECT_NE(help.substr(start, next - start).find("(default " + value), std::string::npos) << option;
   }
+}
+
+// The budgets of memory together leave an eighth of a gigabyte to the program itself and its
+// connections, so that the server stays under a gigabyte with the default options.
+TEST(ServerOptions, DefaultBudgetsTogetherFitUnderAGigabyte) {
+  const ServerOptions defaults;
+  const size_t budgets = defaults.BodyBudgetBytes() + defaults.AnswerBudgetBytes() + defaults.SqlMemoryBytes() +
+                         defaults.JsonMemoryBytes();
+  EXPECT_LE(budgets, ServerOptions::Megabytes(1024 - 128));
+  EXPECT_GE(defaults.AccountShareOf(defaults.BodyBudgetBytes()), HttpRequestReader::kMaxBodyBytes)
+      << "one account may send a body of the largest size";
 }
 
 TEST(ServerOptions, EveryOption) {
