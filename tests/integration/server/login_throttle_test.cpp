@@ -74,11 +74,7 @@ class ThrottledHandler : public ::testing::Test {
   ThrottledHandler() {
     Database db(path_);
     PrepareDatabase(db, kAdminPassword);
-    Statement insert = db.Prepare(
-        "INSERT INTO AuthUser (LogonName,DisplayName,PasswordHashHexa,GroupRights,MO,Role,MOReadOnly,DateB,DateE) "
-        "VALUES ('OTHER','OTHER',?,3,0,'',0,'','')");
-    insert.Bind(1, protocol::PasswordHashHexa("OTHERPASS"));
-    insert.Step();
+    AddUserAccount(db, "OTHER", "OTHERPASS");
   }
   ~ThrottledHandler() override {
     handler_.reset();

@@ -124,3 +124,13 @@ HttpResponse HandleUntilAnswered(RequestHandler& handler, const HttpRequest& req
   }
   return response;
 }
+
+void AddUserAccount(Database& db, const std::string& name, const std::string& password) {
+  Statement insert = db.Prepare(
+      "INSERT INTO AuthUser (LogonName,DisplayName,PasswordHashHexa,GroupRights,MO,Role,MOReadOnly,DateB,DateE) "
+      "VALUES (?,?,?,3,0,1,0,'','')");
+  insert.Bind(1, std::string_view(name));
+  insert.Bind(2, std::string_view(name));
+  insert.Bind(3, std::string_view(protocol::PasswordHashHexa(password)));
+  insert.Step();
+}

@@ -10,9 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "database.h"
 #include "http_server.h"
 #include "protocol_test_client.h"
 #include "running_server.h"
+
+// Adds to `db` an account of the group User, of no MO, with the MO role.
+void AddUserAccount(Database& db, const std::string& name, const std::string& password);
 
 // One request of a test and the status it must get.
 struct RequestCase {

@@ -130,11 +130,7 @@ class SessionsOnATestClock : public ::testing::Test {
   SessionsOnATestClock() {
     Database db(path_);
     PrepareDatabase(db, kAdminPassword);
-    Statement insert = db.Prepare(
-        "INSERT INTO AuthUser (LogonName,DisplayName,PasswordHashHexa,GroupRights,MO,Role,MOReadOnly,DateB,DateE) "
-        "VALUES ('U','U',?,3,0,1,0,'','')");
-    insert.Bind(1, protocol::PasswordHashHexa("PW"));
-    insert.Step();
+    AddUserAccount(db, "U", "PW");
     handler_ = std::make_unique<RegisterHandler>(state_);
   }
   ~SessionsOnATestClock() override {
