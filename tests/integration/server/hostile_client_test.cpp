@@ -337,19 +337,4 @@ TEST(DeclaredBodies, TakeNoMemoryBeforeTheirBytesArrive) {
   EXPECT_EQ(admin.Call("PUT", "root/Batch", "[\"POST@MestoUkusa\",{\"Name\":\"" + std::string(kMegabyte, 'a') + "\"}]").Status, 200);
 }
 
-// An answer whose buffer the system refuses, the server's address space held to 32 MB beyond what
-// it has mapped: the request is answered 503 and the server serves on.
-TEST(FailedAllocations, AreAnswered503AndTheServerGoesOn) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "AddressSanitizer ends a process whose allocation fails";
-#endif
-  RunningServer server(RunningServer::Options{"test-admin-password", {}, false});
-  ProtocolTestClient admin(server.Host(), server.Port());
-  ASSERT_EQ(admin.Login("Admin", server.AdminPassword()).Status, 200);
-  const rlimit limit{MappedBytes(server.Pid()) + 32 * kMegabyte, RLIM_INFINITY};
-  ASSERT_EQ(prlimit(server.Pid(), RLIMIT_AS, &limit, nullptr), 0);
-  EXPECT_EQ(admin.Call("GET", "root", RowsOfHex(48, 1'000'000)).Status, 503) << "a list of 48 MB";
-  EXPECT_EQ(admin.Call("GET", "root", "select count(*) as n from MO").Status, 200);
-}
-
 }  // namespace

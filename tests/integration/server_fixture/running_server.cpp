@@ -79,7 +79,7 @@ void RunningServer::RequireOwnProcess(const char* what) const {
 }
 
 void RunningServer::Start() {
-  std::vector<std::string> arguments{REGISTER_SERVER_PATH, "--bind", "127.0.0.1", "--port", "0",
+  std::vector<std::string> arguments{options_.Program.empty() ? REGISTER_SERVER_PATH : options_.Program, "--bind", "127.0.0.1", "--port", "0",
                                      "--db", databasePath_, "--admin-password", options_.AdminPassword};
   arguments.insert(arguments.end(), options_.ExtraArguments.begin(), options_.ExtraArguments.end());
   std::vector<char*> argv;

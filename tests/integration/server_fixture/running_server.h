@@ -16,6 +16,8 @@ class RunningServer {
     std::vector<std::string> ExtraArguments;  // e.g. {"--seed-demo"} or {"--compact"}
     // False: always start a register-server of its own, whatever the environment says.
     bool AllowExternal = true;
+    // The server program to start; empty: the register-server of this build.
+    std::string Program;
   };
 
   // Throws std::runtime_error, with the end of the server's log, when it does not start.
