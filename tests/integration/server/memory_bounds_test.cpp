@@ -105,10 +105,11 @@ TEST_F(UnfinishedBodies, NeedASignatureAndStayWithinTheBudget) {
     EXPECT_NE(answer.find("Authentication Failed"), std::string::npos) << answer.substr(0, 200);
   }
 
-  // Signed: bodies take the account's share of the budget of 128 MB, 64 MB, as they arrive; the
-  // bytes beyond it are answered 503.
+  // Signed: bodies take the account's share of the budget of 128 MB, 64 MB, for the buffers they
+  // grow as they arrive, at most their declared length (24 MB each, whatever the reads were), so
+  // that the third's 40 MB pass the share however its buffers grew, and are answered 503.
   std::vector<RawConnection> held;
-  for (int i = 0; i < 2; ++i) held.push_back(StartBody("127.0.0.3", admin->Sign("root/Batch"), 40 * kMegabyte, 16 * kMegabyte));
+  for (int i = 0; i < 2; ++i) held.push_back(StartBody("127.0.0.3", admin->Sign("root/Batch"), 24 * kMegabyte, 16 * kMegabyte));
   RawConnection beyond = StartBody("127.0.0.3", admin->Sign("root/Batch"), 48 * kMegabyte, 40 * kMegabyte);
   const std::string refused = beyond.ReadUntilClosed(kPatience);
   EXPECT_EQ(refused.rfind("HTTP/1.1 503 Service Unavailable\r\n", 0), 0u) << refused.substr(0, 200);
@@ -121,7 +122,7 @@ TEST_F(UnfinishedBodies, NeedASignatureAndStayWithinTheBudget) {
   // The held bodies were still being read: once whole, each is answered by the batch service
   // (blanks are no JSON: 500), which gives its share back before it answers.
   for (RawConnection& connection : held) {
-    ASSERT_TRUE(connection.Send(std::string(24 * kMegabyte, ' ')));
+    ASSERT_TRUE(connection.Send(std::string(8 * kMegabyte, ' ')));
     const std::string answer = connection.ReadStatusLine(kPatience);
     EXPECT_EQ(answer.rfind("HTTP/1.1 500 ", 0), 0u) << answer.substr(0, 200);
   }

@@ -34,14 +34,6 @@ constexpr int kSessionsPerAccount = 2;
 constexpr int kUnreadConnections = 64;
 constexpr auto kPatience = std::chrono::milliseconds(120'000);
 
-// `head`, then `item` repeated until the text is about `bytes` long, then `tail`.
-std::string Repeated(const std::string& head, const std::string& item, const std::string& tail, size_t bytes) {
-  std::string text = head;
-  text.reserve(bytes + tail.size());
-  while (text.size() + item.size() + tail.size() <= bytes) text += item;
-  return text + tail;
-}
-
 class RequestMemory;
 
 struct MemoryCase {
@@ -229,35 +221,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, RequestMemory, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<MemoryCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
-
-// Batches of 32 MB of short cases, many values to the byte, one after another by one account,
-// each written: what reading and writing each took goes back to the system, so that the server
-// stays under a gigabyte, also once idle. Statements may run as long as a loaded machine makes
-// them.
-class SequentialBatches : WithoutQuarantine, public ServerTest {
- protected:
-  SequentialBatches() : ServerTest(RunningServer::Options{"test-admin-password", {"--sql-time-limit", "3600"}}) {
-    RestoreOptions();
-  }
-};
-
-TEST_F(SequentialBatches, LeaveTheIdleServerUnderAGigabyte) {
-  constexpr int kBatches = 12;
-  auto admin = Admin();
-  const std::string mo = std::to_string(AddUser(*admin, "ГБ1", "GB1PASS"));
-  auto user = LoggedIn("ГБ1", "GB1PASS");
-  for (int i = 0; i < kBatches; ++i) {
-    const std::string item = "\"POST\",{\"MO\":" + mo + ",\"Fam\":\"\",\"Im\":\"\",\"Comment\":\"" + std::to_string(i) + "\"},";
-    const auto answer = user->Call("PUT", "root/Recs/Batch", Repeated("[", item, "\"POST\",{\"MO\":" + mo + "}]", 32 * kMegabyte));
-    ASSERT_EQ(answer.Status, 200) << "batch " << i << ": " << answer.Body.substr(0, 200);
-  }
-  const size_t idle = ResidentBytes(server_.Pid());
-  const size_t peak = PeakResidentBytes(server_.Pid());
-  std::printf("%d batches of 32 MB: resident memory idle %zu MB, at the peak %zu MB\n", kBatches, idle / kMegabyte,
-              peak / kMegabyte);
-  EXPECT_LT(idle, 1024 * kMegabyte);
-  EXPECT_LT(peak, 1024 * kMegabyte);
-}
 
 // A JSON budget of 3 MB, and batches of texts of 16 KB: the rows read from a batch are counted
 // beside its document, which holds the same texts. A hundred such rows take about 2.2 MB as a

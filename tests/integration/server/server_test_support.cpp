@@ -134,3 +134,10 @@ void AddUserAccount(Database& db, const std::string& name, const std::string& pa
   insert.Bind(3, std::string_view(protocol::PasswordHashHexa(password)));
   insert.Step();
 }
+
+std::string Repeated(const std::string& head, const std::string& item, const std::string& tail, size_t bytes) {
+  std::string text = head;
+  text.reserve(bytes + tail.size());
+  while (text.size() + item.size() + tail.size() <= bytes) text += item;
+  return text + tail;
+}

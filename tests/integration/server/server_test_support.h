@@ -15,6 +15,9 @@
 #include "protocol_test_client.h"
 #include "running_server.h"
 
+// `head`, then `item` repeated until the text is about `bytes` long, then `tail`.
+std::string Repeated(const std::string& head, const std::string& item, const std::string& tail, size_t bytes);
+
 // Adds to `db` an account of the group User, of no MO, with the MO role.
 void AddUserAccount(Database& db, const std::string& name, const std::string& password);
 
