@@ -1,6 +1,5 @@
 #include "reports/regional_breakdowns.h"
 
-#include <QSet>
 #include <QStringList>
 #include <algorithm>
 #include <functional>
@@ -43,13 +42,8 @@ QString DistrictSQL(const QString& selectPart, const QString& groupBy, int Kind,
 QStringList DistrictNames(const TSQLTableJSON& table) {
   const int field = table.FieldIndex("UkusRegion");
   QStringList names;
-  QSet<QString> seen;
-  for (int row = 1; row <= table.RowCount(); ++row) {
-    const QString name = table.GetString(row, field);
-    if (seen.contains(name)) continue;
-    seen.insert(name);
-    names << name;
-  }
+  for (int row = 1; row <= table.RowCount(); ++row) names << table.GetString(row, field);
+  names.removeDuplicates();
   return names;
 }
 
