@@ -93,8 +93,6 @@ void ChooseKind(int index) {
   for (int i = 0; i < index; ++i) QTest::keyClick(combo, Qt::Key_Down);
 }
 
-void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
-
 // A surname no other case has.
 QString UniqueSurname() {
   static const QString letters = QStringLiteral("АБВГДЕЖЗИКЛМНОПРСТУФХЦЧШЭЮЯ");

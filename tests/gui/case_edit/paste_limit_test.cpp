@@ -24,11 +24,6 @@ namespace {
 const QString kLetters = QStringLiteral("абвгдеёжзийклмнопрстуфхцчшщъыьэюя1234567");
 const QString kDigits = QStringLiteral("1234567890").repeated(4);
 
-void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
-
-// Ctrl+V as a keyboard sends it, with its control character.
-void PressPaste(QWidget* edit) { PressKey(edit, Qt::Key_V, QString(QChar(0x16)), Qt::ControlModifier); }
-
 void ClickTab(TabSheet* page) {
   QTabBar* bar = frmMain->pcMain->TabBar();
   QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page->PageIndex()).center());
@@ -111,16 +106,16 @@ void PasteLimitTest::longPasteIsCutToTheLimit() {
   QTRY_VERIFY(edit->hasFocus());
 
   // The paste replaces all the edit holds (the stored stock and treatment values).
-  PressKey(edit, Qt::Key_A, QString(QChar(0x01)), Qt::ControlModifier);
+  PressCtrl(edit, Qt::Key_A);
   QGuiApplication::clipboard()->setText(pasted);
-  PressPaste(edit);
+  PressCtrl(edit, Qt::Key_V);
   QCOMPARE(edit->text(), expected);
   QCOMPARE(edit->cursorPosition(), int(expected.size()));
   if (control == QStringLiteral("cbbFam")) SaveWidgetScreenshot(frmMain, QStringLiteral("paste_limit_fam"));
 
   // The edit is full: neither a key nor another paste adds to it.
   PressKey(edit, Qt::Key_5, QStringLiteral("5"));
-  PressPaste(edit);
+  PressCtrl(edit, Qt::Key_V);
   QCOMPARE(edit->text(), expected);
 }
 

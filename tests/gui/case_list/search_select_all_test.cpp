@@ -49,7 +49,7 @@ void SearchSelectAllTest::ctrlASelectsTheWholeText() {
   PressKeys(search, typed.mid(1));
   QCOMPARE(search->Text(), typed);
 
-  PressKey(search, Qt::Key_A, QString(QChar(0x01)), Qt::ControlModifier);
+  PressCtrl(search, Qt::Key_A);
   QCOMPARE(search->selectedText(), typed);
   PressKeys(search, then);
   QCOMPARE(search->Text(), then);

@@ -26,8 +26,6 @@ void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
   QTest::keyClick(target, key, modifiers);
 }
 
-void Click(QWidget* button) { QTest::mouseClick(button, Qt::LeftButton); }
-
 // A colour number of the register: red in the low byte.
 QColor Bgr(quint32 value) { return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int(value >> 16)); }
 

@@ -84,6 +84,12 @@ void PressKeys(QWidget* widget, const QString& text) {
   for (const QChar c : text) PressKey(widget, KeyOf(c), QString(c));
 }
 
+void PressCtrl(QWidget* widget, Qt::Key letter) {
+  PressKey(widget, letter, QString(QChar(char16_t(letter - Qt::Key_A + 1))), Qt::ControlModifier);
+}
+
+void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
+
 MessageDriver::MessageDriver(std::function<void()> drive) {
   // Polls from the modal loop; the drive runs outside the window's own show handling.
   waited_.start();

@@ -76,6 +76,11 @@ Qt::Key KeyOf(QChar c);
 void PressKey(QWidget* widget, Qt::Key key, const QString& text, Qt::KeyboardModifiers modifiers = {});
 // Types the text into the widget with PressKey, each character with its KeyOf code.
 void PressKeys(QWidget* widget, const QString& text);
+// Ctrl and a letter key (Qt::Key_A to Qt::Key_Z) with PressKey, with the control character a
+// keyboard sends for it (Ctrl+A: U+0001).
+void PressCtrl(QWidget* widget, Qt::Key letter);
+// A click of the left mouse button in the middle of the widget.
+void Click(QWidget* widget);
 // While it lives, runs `drive` once frmMessage has faded in (it answers the window: keys,
 // clicks), from the window's modal loop; a window still open when `drive` returns is closed.
 // A window that does not come within kEventDeadlineMs is not driven.
